@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QWidget>
+
+class UiService;
+
+// A window of the tool. Activation is not taken from the window system:
+// the UiService decides which window is in front (a modal window or a box
+// coming up deactivates the one below, its closing re-activates it) and
+// calls FormActivate / FormDeactivate at exactly those moments, so the
+// editors' fill-on-activate / store-on-deactivate behaviour is the same on
+// every platform and in headless tests.
+class Form : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit Form(UiService &ui, QWidget *parent = nullptr);
+
+    virtual void FormActivate() {}
+    virtual void FormDeactivate() {}
+    // The window is closing, whatever closed it.
+    virtual void FormClose() {}
+
+    UiService &ui() const { return m_ui; }
+
+    // Closes the window through the UiService (does nothing when not shown).
+    void closeForm();
+
+protected:
+    // Title bar with the close box only.
+    void useCloseBoxOnly();
+    // Title bar without any button; the window closes only from code.
+    void useNoTitleButtons();
+    void setUserClosable(bool closable) { m_userClosable = closable; }
+
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    UiService &m_ui;
+    bool m_userClosable = true;
+};

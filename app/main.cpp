@@ -1,0 +1,18 @@
+#include "app/main_window.h"
+#include "app/ui_service.h"
+#include "link/qt_serial_port.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("telmira"));
+    QApplication::setApplicationDisplayName(QStringLiteral("DOMOWY TELMIRA"));
+
+    UiService ui;
+    TForm1 mainWindow(ui, makeSystemSerialPort());
+    mainWindow.createWindows();
+    mainWindow.show();
+    return QApplication::exec();
+}

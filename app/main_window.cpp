@@ -1,0 +1,410 @@
+#include "app/main_window.h"
+
+#include "app/notice_windows.h"
+#include "app/picture_button.h"
+#include "app/progress_window.h"
+#include "app/ui_service.h"
+#include "editors/mask_window.h"
+#include "editors/messages_window.h"
+#include "editors/parameters_window.h"
+#include "link/serial_port.h"
+#include "settings/decoding.h"
+#include "settings/template_file.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString StartupStatus = QStringLiteral(
+    "Wybierz port komputera, wyłącz i włącz urządzenie i naciśnij przycisk \"Nawiąż połączenie\"");
+const QString LinkBrokenStatus = QStringLiteral(
+    "Nastąpiło zerwanie komunikacji z programem.Wyłącz i włącz urządzenie, wybierz port a "
+    "następnie nasiśnij przycisk \"Nawiąż połączenie\"");
+const QString FileReadError = QStringLiteral("Odczyt pliku nie może być przeprowadzony");
+
+QLabel *captionLabel(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setWordWrap(false);
+    return label;
+}
+
+} // namespace
+
+TForm1::TForm1(UiService &ui, std::unique_ptr<SerialPort> port, QWidget *parent)
+    : Form(ui, parent)
+    , m_port(std::move(port))
+    , m_link(std::make_unique<LinkController>(deviceImage, deviceSettings, *m_port, *this))
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("DOMOWY TELMIRA"));
+    setWindowIcon(QIcon(QStringLiteral(":/icons/telmira.png")));
+    useCloseBoxOnly();
+    setWindowFlag(Qt::WindowMinimizeButtonHint, false);
+
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(1000);
+    Timer2 = new QTimer(this);
+    Timer2->setInterval(300);
+    Timer3 = new QTimer(this);
+    Timer3->setInterval(50);
+    connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
+    connect(Timer2, &QTimer::timeout, this, &TForm1::Timer2Timer);
+    connect(Timer3, &QTimer::timeout, this, &TForm1::Timer3Timer);
+
+    buildLayout();
+    FormCreate();
+    Timer1->start();
+    Timer2->start();
+    ui.setMainWindow(this);
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::buildLayout()
+{
+    Label5 = new QLabel(StartupStatus, this);
+    Label5->setObjectName(QStringLiteral("Label5"));
+    Label5->setWordWrap(true);
+    Label5->setMinimumHeight(48);
+    Label5->setFrameShape(QFrame::Box);
+    Label5->setMargin(4);
+    Label5->setAccessibleName(QStringLiteral("Stan połączenia"));
+
+    ComboBox1 = new QComboBox(this);
+    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    ComboBox1->setEditable(true);
+    ComboBox1->setInsertPolicy(QComboBox::NoInsert);
+    for (int n = 1; n <= 16; ++n)
+        ComboBox1->addItem(QStringLiteral("COM%1").arg(n));
+    ComboBox1->setAccessibleName(QStringLiteral("Port komputera"));
+
+    const QString connectCaption = QStringLiteral("Nawiąż połączenie ");
+    SpeedButton1 = makePictureButton(QStringLiteral("icon_connect"), connectCaption, this);
+    SpeedButton5 = makePictureButton(QStringLiteral("icon_read"),
+                                     QStringLiteral("Odczyt ustawień z ukladu"), this);
+    SpeedButton6 = makePictureButton(QStringLiteral("icon_define"),
+                                     QStringLiteral("Definicja ustawień i programowanie ukladu"), this);
+    SpeedButton7 = makePictureButton(QStringLiteral("icon_open"),
+                                     QStringLiteral("Odczyt szablonu ustawień z dysku"), this);
+    SpeedButton2 = makePictureButton(QStringLiteral("icon_exit"), QStringLiteral("WYJŚCIE"), this);
+    SpeedButton3 = makePictureButton(QStringLiteral("icon_cable"),
+                                     QStringLiteral("Schemat podłączenia kabla do programowania urządzenia"),
+                                     this);
+    SpeedButton8 = makePictureButton(QStringLiteral("icon_mounting"),
+                                     QStringLiteral("Schemat montażowy"), this);
+    SpeedButton4 = makePictureButton(QStringLiteral("icon_info"),
+                                     QStringLiteral("Informacja o systemie i firmie"), this);
+
+    const std::pair<QToolButton *, const char *> names[] = {
+        {SpeedButton1, "SpeedButton1"}, {SpeedButton5, "SpeedButton5"},
+        {SpeedButton6, "SpeedButton6"}, {SpeedButton7, "SpeedButton7"},
+        {SpeedButton2, "SpeedButton2"}, {SpeedButton3, "SpeedButton3"},
+        {SpeedButton8, "SpeedButton8"}, {SpeedButton4, "SpeedButton4"},
+    };
+    for (const auto &[button, name] : names)
+        button->setObjectName(QLatin1String(name));
+
+    auto *frame = new QFrame(this);
+    frame->setFrameShape(QFrame::Box);
+    frame->setLineWidth(1);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(1, 1, 1, 1);
+    outer->addWidget(frame);
+    outer->setSizeConstraint(QLayout::SetFixedSize);
+
+    auto *layout = new QVBoxLayout(frame);
+    layout->setContentsMargins(12, 12, 12, 12);
+    layout->setSpacing(10);
+    layout->addWidget(Label5);
+
+    auto *portRow = new QHBoxLayout;
+    portRow->addWidget(ComboBox1);
+    portRow->addWidget(SpeedButton1);
+    auto *label3 = captionLabel(connectCaption, frame);
+    label3->setObjectName(QStringLiteral("Label3"));
+    portRow->addWidget(label3);
+    portRow->addStretch();
+    layout->addLayout(portRow);
+
+    auto *line = new QFrame(frame);
+    line->setFrameShape(QFrame::HLine);
+    line->setLineWidth(1);
+    layout->addWidget(line);
+
+    auto *grid = new QGridLayout;
+    grid->setHorizontalSpacing(10);
+    auto place = [&](QToolButton *button, QWidget *caption, int row, int column) {
+        grid->addWidget(button, row, column);
+        grid->addWidget(caption, row, column + 1);
+    };
+    place(SpeedButton5, captionLabel(QStringLiteral("Odczyt ustawień z ukladu"), frame), 0, 0);
+    place(SpeedButton6, captionLabel(QStringLiteral("Definicja ustawień i programowanie ukladu"), frame), 1, 0);
+    place(SpeedButton7, captionLabel(QStringLiteral("Odczyt szablonu ustawień z dysku"), frame), 2, 0);
+    place(SpeedButton2, captionLabel(QStringLiteral("WYJŚCIE"), frame), 3, 0);
+    auto *cableCaption = new QLabel(QStringLiteral("Schemat podłączenia kabla \ndo programowania urządzenia"), frame);
+    place(SpeedButton3, cableCaption, 0, 3);
+    place(SpeedButton8, captionLabel(QStringLiteral("Schemat montażowy"), frame), 1, 3);
+    place(SpeedButton4, captionLabel(QStringLiteral("Informacja o systemie i firmie"), frame), 2, 3);
+    auto *divider = new QFrame(frame);
+    divider->setFrameShape(QFrame::VLine);
+    grid->addWidget(divider, 0, 2, 4, 1);
+    layout->addLayout(grid);
+
+    connect(ComboBox1, &QComboBox::currentIndexChanged, this, &TForm1::ComboBox1Change);
+    connect(SpeedButton1, &QToolButton::clicked, this, &TForm1::SpeedButton1Click);
+    connect(SpeedButton5, &QToolButton::clicked, this, &TForm1::SpeedButton5Click);
+    connect(SpeedButton6, &QToolButton::clicked, this, &TForm1::SpeedButton6Click);
+    connect(SpeedButton7, &QToolButton::clicked, this, &TForm1::SpeedButton7Click);
+    connect(SpeedButton2, &QToolButton::clicked, this, &TForm1::SpeedButton2Click);
+    connect(SpeedButton3, &QToolButton::clicked, this, &TForm1::SpeedButton3Click);
+    connect(SpeedButton8, &QToolButton::clicked, this, &TForm1::SpeedButton8Click);
+    connect(SpeedButton4, &QToolButton::clicked, this, &TForm1::SpeedButton4Click);
+}
+
+void TForm1::createWindows()
+{
+    UiService &service = ui();
+    Form2 = new TForm2(*this);
+    Form3 = new TForm3(*this);
+    Form4 = new TForm4(service, [this] {
+        if (!m_link->readFailed)
+            ui().showModal(Form2);
+        else
+            m_link->connected = false;
+    });
+    Form5 = new TForm5(service);
+    Form6 = new TForm6(service);
+    Form7 = new TForm7(service);
+    Form8 = new TForm8(service);
+    Form10 = new TForm10(service);
+    Form11 = new TForm11(service, [this] {
+        Form *const closing[] = {Form11, Form2, Form3, Form4, Form5, Form6, Form7};
+        for (Form *window : closing)
+            ui().closeWindow(window);
+        m_link->connected = false;
+        setStatus(LinkBrokenStatus);
+    });
+    Form12 = new TForm12(*this);
+    for (Form *window : std::initializer_list<Form *>{Form2, Form3, Form4, Form5, Form6, Form7,
+                                                       Form8, Form10, Form11, Form12})
+        window->setParent(this, window->windowFlags());
+}
+
+void TForm1::stopTimers()
+{
+    Timer1->stop();
+    Timer2->stop();
+    Timer3->stop();
+}
+
+void TForm1::FormCreate()
+{
+    LinkController &link = *m_link;
+    link.connected = false;
+    link.watchdogArmed = false;
+    link.readPending = false;
+    link.programming = false;
+    link.writePending = false;
+    link.watchdogTicks = 0;
+    settled = false;
+    indexCheckArmed = false;
+    Timer3->stop();
+
+    deviceImage.fill(layout::Blank);
+
+    odczytaj_parametry();
+    odczytaj_maski();
+    odczytaj_uzytkownikow();
+    odczytaj_maski();
+
+    ComboBox1->setCurrentIndex(0);
+    portName = QStringLiteral("COM1");
+}
+
+void TForm1::ComboBox1Change()
+{
+    // Only choosing an item from the list changes the port; text typed into
+    // the box's edit field selects no item and leaves the port as it was.
+    const int index = ComboBox1->currentIndex();
+    if (index >= 0 && index < 16)
+        portName = QStringLiteral("COM%1").arg(index + 1);
+}
+
+void TForm1::SpeedButton1Click()
+{
+    m_link->Start_Connect(portName);
+}
+
+void TForm1::SpeedButton5Click()
+{
+    m_link->Start_Read();
+}
+
+void TForm1::SpeedButton6Click()
+{
+    ui().showModal(Form2);
+}
+
+void TForm1::SpeedButton7Click()
+{
+    const QString path = ui().openFileName(OpenDialog1Filter);
+    if (path.isEmpty())
+        return;
+    if (!loadTemplate(path, deviceImage)) {
+        ui().errorBox(FileReadError);
+        return;
+    }
+    odczytaj_parametry();
+    odczytaj_uzytkownikow();
+    odczytaj_komunikaty();
+    odczytaj_maski();
+    ui().showModal(Form2);
+}
+
+void TForm1::SpeedButton2Click()
+{
+    ui().exitProgram();
+}
+
+void TForm1::SpeedButton3Click()
+{
+    ui().showModal(Form7);
+}
+
+void TForm1::SpeedButton8Click()
+{
+    ui().showModal(Form8);
+}
+
+void TForm1::SpeedButton4Click()
+{
+    ui().showModal(Form10);
+}
+
+void TForm1::closeEvent(QCloseEvent *event)
+{
+    event->accept();
+    ui().exitProgram();
+}
+
+void TForm1::Timer1Timer()
+{
+    m_link->Timer1Timer();
+}
+
+void TForm1::Timer2Timer()
+{
+    m_link->Timer2Timer();
+}
+
+void TForm1::Start_Settle()
+{
+    settled = false;
+    settleTicks = 0;
+    Timer3->start();
+}
+
+void TForm1::Stop_Settle()
+{
+    Timer3->stop();
+}
+
+void TForm1::Timer3Timer()
+{
+    if (settleTicks >= 2) {
+        settleTicks = 0;
+        settled = true;
+        Timer3->stop();
+    } else {
+        ++settleTicks;
+    }
+}
+
+void TForm1::odczytaj_uzytkownikow() { ::odczytaj_uzytkownikow(deviceImage, deviceSettings); }
+void TForm1::odczytaj_parametry() { ::odczytaj_parametry(deviceImage, deviceSettings); }
+void TForm1::odczytaj_komunikaty() { ::odczytaj_komunikaty(deviceImage, deviceSettings); }
+void TForm1::odczytaj_maski() { ::odczytaj_maski(deviceImage, deviceSettings); }
+
+// ---- LinkView -----------------------------------------------------------------
+
+void TForm1::setStatus(const QString &text)
+{
+    Label5->setText(text);
+}
+
+void TForm1::setConnectTexts(const QString &upper, const QString &lower)
+{
+    Form6->Label1->setText(upper);
+    Form6->Label2->setText(lower);
+}
+
+void TForm1::setConnectBar(int value)
+{
+    Form6->ProgressBar1->setValue(value);
+}
+
+void TForm1::showConnectWindow()
+{
+    ui().showModal(Form6);
+}
+
+void TForm1::closeConnectWindow()
+{
+    ui().closeWindow(Form6);
+}
+
+void TForm1::setReadText(const QString &text)
+{
+    Form4->Label1->setText(text);
+}
+
+void TForm1::setReadBar(int value)
+{
+    Form4->ProgressBar1->setValue(value);
+}
+
+void TForm1::showReadWindow()
+{
+    ui().showModal(Form4);
+}
+
+void TForm1::setWriteText(const QString &text)
+{
+    Form5->Label1->setText(text);
+}
+
+void TForm1::setWriteBar(int value)
+{
+    Form5->ProgressBar1->setValue(value);
+}
+
+void TForm1::showWriteWindow()
+{
+    ui().showModal(Form5);
+}
+
+void TForm1::showLinkBroken(std::function<void()> afterClosed)
+{
+    ui().showModal(Form11, std::move(afterClosed));
+}
+
+void TForm1::errorBox(const QString &text)
+{
+    ui().errorBox(text);
+}
+
+void TForm1::restartPollTimer()
+{
+    if (Timer1->isActive())
+        Timer1->start();
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// The tool's one serial port, as the link controller sees it. The Qt adapter
+// (link/qt_serial_port.h) talks to the real port; tests use a fake.
+class SerialPort
+{
+public:
+    virtual ~SerialPort() = default;
+
+    // Closes whatever was open, then opens portName ("COM1".."COM16") for
+    // exclusive use at 19200 8N1, no flow control, RTS on, DTR off.
+    virtual bool open(const QString &portName) = 0;
+    virtual void close() = 0;
+    // False before the first open, after a failed open and after the port
+    // has gone away (an unplugged adapter).
+    virtual bool isUsable() const = 0;
+    // Returns only when the last byte has left the port; sends nothing
+    // without a usable port.
+    virtual void write(const QByteArray &bytes) = 0;
+    // Never waits: takes at most maxCount of the bytes already waiting and
+    // leaves the rest for the next call. Empty when nothing was waiting.
+    virtual QByteArray read(int maxCount) = 0;
+};

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+class DeviceImage;
+
+// A template file is a raw copy of the 4096-byte settings image: no header,
+// no signature, nothing else.
+
+// Reads the file's first 4096 bytes into the image; a shorter file leaves
+// the remaining positions at 0x1A. The whole file is read before the image
+// is touched, so a failed load leaves the image exactly as it was.
+bool loadTemplate(const QString &path, DeviceImage &image);
+
+// Writes the 4096 bytes. The bytes go to a temporary file in the same folder
+// that takes the chosen name only when complete, so a failed save never
+// destroys an existing template of that name.
+bool saveTemplate(const QString &path, const DeviceImage &image);

@@ -1,0 +1,235 @@
+#include "app/notice_windows.h"
+#include "app/progress_window.h"
+#include "editors/messages_window.h"
+#include "editors/parameters_window.h"
+#include "support/app_fixture.h"
+#include "support/fake_serial_port.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+
+class MainWindowTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void startUp();
+    void portChoice();
+    void settleDelay();
+    void readWithoutConnection();
+    void buttonsAreNamed_data();
+    void buttonsAreNamed();
+    void noticeWindowsOpen_data();
+    void noticeWindowsOpen();
+    void picturesScaleDownOnly();
+    void readingOkAfterFailedRead();
+    void linkBrokenOkClosesTheEditingPath();
+    void exitEndsTheProgram();
+};
+
+void MainWindowTest::startUp()
+{
+    AppFixture app;
+    TForm1 &w = *app.main;
+    QCOMPARE(w.windowTitle(), QStringLiteral("DOMOWY TELMIRA"));
+    QCOMPARE(w.Label5->text(),
+             QStringLiteral("Wybierz port komputera, wyłącz i włącz urządzenie i naciśnij przycisk "
+                            "\"Nawiąż połączenie\""));
+    QCOMPARE(w.ComboBox1->count(), 16);
+    QCOMPARE(w.ComboBox1->currentText(), QStringLiteral("COM1"));
+    QCOMPARE(w.ComboBox1->itemText(15), QStringLiteral("COM16"));
+    QCOMPARE(w.portName, QStringLiteral("COM1"));
+    QVERIFY(!(w.windowFlags() & Qt::WindowMaximizeButtonHint));
+    QCOMPARE(w.Timer1->interval(), 1000);
+    QCOMPARE(w.Timer2->interval(), 300);
+    QCOMPARE(w.Timer3->interval(), 50);
+
+    // Blank image, decoded as at start-up: the message texts are not decoded.
+    QVERIFY(std::all_of(w.deviceImage.data(), w.deviceImage.data() + 4096,
+                        [](std::uint8_t b) { return b == 0xFF; }));
+    QCOMPARE(w.deviceSettings.dailySmsLimit, QByteArray("20"));
+    QCOMPARE(int(w.deviceSettings.inputMask), 0xFF);
+    QVERIFY(w.deviceSettings.messageHeader.isEmpty());
+    QVERIFY(!w.link().connected && !w.settled && !w.indexCheckArmed);
+
+    // Only the main window is up.
+    QCOMPARE(app.ui.activeForm(), app.main.get());
+    QVERIFY(!w.Form2->isVisible() && !w.Form4->isVisible() && !w.Form11->isVisible());
+}
+
+void MainWindowTest::portChoice()
+{
+    AppFixture app;
+    TForm1 &w = *app.main;
+    w.ComboBox1->setCurrentIndex(15);
+    QCOMPARE(w.portName, QStringLiteral("COM16"));
+    // Typed text selects no item: the port stays.
+    w.ComboBox1->setEditText(QStringLiteral("COM99"));
+    QCOMPARE(w.portName, QStringLiteral("COM16"));
+    w.ComboBox1->setCurrentIndex(4);
+    QCOMPARE(w.portName, QStringLiteral("COM5"));
+}
+
+void MainWindowTest::settleDelay()
+{
+    AppFixture app;
+    TForm1 &w = *app.main;
+    w.Start_Settle();
+    QVERIFY(w.Timer3->isActive());
+    w.Timer3Timer();
+    w.Timer3Timer();
+    QVERIFY(!w.settled);
+    w.Timer3Timer();
+    QVERIFY(w.settled);
+    QVERIFY(!w.Timer3->isActive());
+
+    w.Start_Settle();
+    QVERIFY(!w.settled);
+    w.Stop_Settle();
+    QVERIFY(!w.Timer3->isActive());
+    QVERIFY(!w.settled);
+}
+
+void MainWindowTest::readWithoutConnection()
+{
+    AppFixture app;
+    app.main->SpeedButton5Click();
+    QCOMPARE(app.takeBoxes(),
+             QStringList{QStringLiteral(
+                 "Odczyt ustawień nie może być przeprowadzony. Wybierz port komputera, wyłącz i "
+                 "włącz urządzenie a następnie nacinij przycisk \"Nawiąż połączenie\"")});
+    QVERIFY(!app.main->Form4->isVisible());
+    QCOMPARE(app.ui.activeForm(), app.main.get());
+}
+
+void MainWindowTest::buttonsAreNamed_data()
+{
+    QTest::addColumn<QString>("object");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("connect") << "SpeedButton1" << QStringLiteral("Nawiąż połączenie ");
+    QTest::newRow("read") << "SpeedButton5" << QStringLiteral("Odczyt ustawień z ukladu");
+    QTest::newRow("define") << "SpeedButton6" << QStringLiteral("Definicja ustawień i programowanie ukladu");
+    QTest::newRow("load") << "SpeedButton7" << QStringLiteral("Odczyt szablonu ustawień z dysku");
+    QTest::newRow("exit") << "SpeedButton2" << QStringLiteral("WYJŚCIE");
+    QTest::newRow("mounting") << "SpeedButton8" << QStringLiteral("Schemat montażowy");
+    QTest::newRow("information") << "SpeedButton4" << QStringLiteral("Informacja o systemie i firmie");
+}
+
+void MainWindowTest::buttonsAreNamed()
+{
+    QFETCH(QString, object);
+    QFETCH(QString, name);
+    AppFixture app;
+    auto *button = app.main->findChild<QToolButton *>(object);
+    QVERIFY(button);
+    QCOMPARE(button->accessibleName(), name);
+    QCOMPARE(button->toolTip(), name);
+    QVERIFY(!button->icon().isNull());
+}
+
+void MainWindowTest::noticeWindowsOpen_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("cable") << "SpeedButton3" << QStringLiteral("DOMOWY TELMIRA PODŁĄCZENIE DO KOMPUTERA");
+    QTest::newRow("mounting") << "SpeedButton8" << QStringLiteral("DOMOWY TELMIRA SCHEMAT MONTAŻOWY");
+    QTest::newRow("information") << "SpeedButton4" << QStringLiteral("INFORMACJE O SYSTEMIE  I FIRMIE");
+    QTest::newRow("define") << "SpeedButton6" << QStringLiteral("DOMOWY TELMIRA - PARAMETRY USTAWIEŃ");
+}
+
+void MainWindowTest::noticeWindowsOpen()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, title);
+    AppFixture app;
+    app.main->findChild<QToolButton *>(button)->click();
+    Form *front = app.ui.activeForm();
+    QVERIFY(front && front != app.main.get());
+    QCOMPARE(front->windowTitle(), title);
+    QVERIFY(front->isVisible());
+    QVERIFY(front->isModal());
+    front->close();     // the close box
+    QCOMPARE(app.ui.activeForm(), app.main.get());
+    QVERIFY(!front->isVisible());
+}
+
+void MainWindowTest::picturesScaleDownOnly()
+{
+    AppFixture app;
+    for (PictureWindow *window : {static_cast<PictureWindow *>(app.main->Form7),
+                                  static_cast<PictureWindow *>(app.main->Form8)}) {
+        QCOMPARE(window->picture().size(), QSize(1024, 768));
+        QVERIFY(!window->picture().isGrayscale());
+        app.ui.showModal(window);
+        window->resize(512, 600);
+        QTRY_COMPARE(window->Image1->pixmap().width(), 512);
+        QCOMPARE(window->Image1->pixmap().height(), 384);
+        window->resize(1600, 1200);
+        QTRY_COMPARE(window->Image1->pixmap().size(), QSize(1024, 768));
+        window->close();
+    }
+    const QStringList lines = app.main->Form10->lines();
+    QCOMPARE(lines.value(0), QStringLiteral("Domowy Telmira Koravel Q7"));
+    QCOMPARE(lines.value(1), QStringLiteral("Wersja 2.1  Aplikacja bezpłatna"));
+    QCOMPARE(lines.value(2), QString());
+    QCOMPARE(lines.size(), 8);
+}
+
+void MainWindowTest::readingOkAfterFailedRead()
+{
+    AppFixture app;
+    TForm1 &w = *app.main;
+    w.link().connected = true;
+    w.SpeedButton5Click();
+    QCOMPARE(app.ui.activeForm(), w.Form4);
+    for (int i = 0; i < 51; ++i)
+        w.Timer2Timer();
+    QVERIFY(w.link().readFailed);
+    w.link().connected = true;      // OK after a failed read clears it again
+    w.Form4->Button1->click();
+    QVERIFY(!w.link().connected);
+    QCOMPARE(app.ui.activeForm(), app.main.get());
+}
+
+void MainWindowTest::linkBrokenOkClosesTheEditingPath()
+{
+    AppFixture app;
+    TForm1 &w = *app.main;
+    app.ui.showModal(w.Form8);          // mounting diagram stays up
+    w.link().connected = true;
+    app.ui.showModal(w.Form2);
+    w.Form2->SpeedButton1Click();       // messages window over the parameters window
+    QCOMPARE(app.ui.activeForm(), w.Form3);
+    w.link().watchdogArmed = true;
+    w.link().watchdogTicks = 80;
+    w.Timer2Timer();
+    QCOMPARE(app.ui.activeForm(), w.Form11);
+    QCOMPARE(w.Form11->Label1->text(), QStringLiteral("Nastąpiło zerwanie komunikacji z  programem  "));
+    w.Form11->close();                  // no close button: only OK closes it
+    QCOMPARE(app.ui.activeForm(), w.Form11);
+    w.Form11->Button1->click();
+    QVERIFY(!w.Form2->isVisible() && !w.Form3->isVisible() && !w.Form11->isVisible());
+    QVERIFY(w.Form8->isVisible());
+    QCOMPARE(app.ui.activeForm(), w.Form8);
+    QVERIFY(!w.link().connected);
+    QCOMPARE(w.Label5->text(),
+             QStringLiteral("Nastąpiło zerwanie komunikacji z programem.Wyłącz i włącz urządzenie, "
+                            "wybierz port a następnie nasiśnij przycisk \"Nawiąż połączenie\""));
+}
+
+void MainWindowTest::exitEndsTheProgram()
+{
+    AppFixture app;
+    app.main->SpeedButton2->click();
+    QVERIFY(app.ui.exitRequested());
+    AppFixture other;
+    other.main->close();
+    QVERIFY(other.ui.exitRequested());
+}
+
+QTEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "app/main_window.h"
+#include "app/ui_service.h"
+
+#include <memory>
+
+class FakeSerialPort;
+
+// The whole tool, headless: every window created as at start-up, the timers
+// stopped (tests call the ticks), boxes answered automatically and recorded.
+struct AppFixture
+{
+    AppFixture();
+    ~AppFixture();
+
+    UiService ui;
+    FakeSerialPort *port = nullptr;     // owned by the main window
+    std::unique_ptr<TForm1> main;
+
+    // Runs the settle ticks until the parameters window's checks are live.
+    void settle();
+    // Texts of the boxes shown since the last call.
+    QStringList takeBoxes() { return ui.takeBoxTexts(); }
+};
