@@ -1,0 +1,133 @@
+#include "link/qt_serial_port.h"
+
+#include "link/port_names.h"
+
+#include <QDeadlineTimer>
+
+#if defined(Q_OS_WIN)
+#define NOMINMAX
+#include <windows.h>
+#elif defined(Q_OS_UNIX)
+#include <termios.h>
+#endif
+
+namespace {
+
+// A 516-byte frame takes about 270 ms at 19200 baud; a port that has not
+// taken it in this time is not going to.
+constexpr int WriteTimeoutMs = 2000;
+
+// waitForBytesWritten returns once the system has the bytes, not once they
+// have left the port; the device's timing counts from the last byte on the
+// line.
+void drainOutput(QSerialPort &port)
+{
+#if defined(Q_OS_WIN)
+    FlushFileBuffers(reinterpret_cast<HANDLE>(port.handle()));
+#elif defined(Q_OS_UNIX)
+    tcdrain(port.handle());
+#else
+    Q_UNUSED(port);
+#endif
+}
+
+} // namespace
+
+QtSerialPort::QtSerialPort(QObject *parent) : QObject(parent)
+{
+    connect(&m_port, &QSerialPort::errorOccurred, this, &QtSerialPort::onError);
+}
+
+QtSerialPort::~QtSerialPort() = default;
+
+bool QtSerialPort::open(const QString &portName)
+{
+    close();
+    ++m_openCount;
+
+    m_port.setPortName(systemPortName(portName));
+    m_port.setBaudRate(QSerialPort::Baud19200);
+    m_port.setDataBits(QSerialPort::Data8);
+    m_port.setParity(QSerialPort::NoParity);
+    m_port.setStopBits(QSerialPort::OneStop);
+    m_port.setFlowControl(QSerialPort::NoFlowControl);
+
+    // QSerialPort opens for exclusive use.
+    if (!m_port.open(QIODevice::ReadWrite))
+        return false;
+
+    // Set explicitly: on Windows RTS is low after opening. A pseudo-terminal
+    // has no modem lines and refuses both calls, which does not matter.
+    m_port.setRequestToSend(true);
+    m_port.setDataTerminalReady(false);
+    // Whatever the device sent before this connect is not an answer to it.
+    m_port.clear(QSerialPort::Input);
+    m_port.clearError();
+    return true;
+}
+
+void QtSerialPort::close()
+{
+    if (m_port.isOpen())
+        m_port.close();
+    m_port.clearError();
+    m_failed = false;
+}
+
+bool QtSerialPort::isUsable() const
+{
+    return m_port.isOpen() && !m_failed;
+}
+
+void QtSerialPort::write(const QByteArray &bytes)
+{
+    if (!isUsable())
+        return;
+    m_port.write(bytes);
+    const QDeadlineTimer deadline(WriteTimeoutMs);
+    while (m_port.bytesToWrite() > 0 && !deadline.hasExpired()) {
+        if (!m_port.waitForBytesWritten(int(deadline.remainingTime())))
+            break;
+    }
+    if (isUsable())
+        drainOutput(m_port);
+}
+
+QByteArray QtSerialPort::read(int maxCount)
+{
+    if (!isUsable() || maxCount <= 0)
+        return {};
+    return m_port.read(qMin<qint64>(maxCount, m_port.bytesAvailable()));
+}
+
+qint64 QtSerialPort::bytesWaiting() const
+{
+    return isUsable() ? m_port.bytesAvailable() : 0;
+}
+
+void QtSerialPort::onError(QSerialPort::SerialPortError error)
+{
+    if (error != QSerialPort::ResourceError && error != QSerialPort::ReadError
+        && error != QSerialPort::WriteError)
+        return;
+    if (!m_port.isOpen() || m_failed)
+        return;
+    // An unplugged adapter makes Qt report read errors without end, one core
+    // at full load. The first one closes the port; from then on the link
+    // sees a silent device. The close is queued: the error comes from inside
+    // the port's own notifier, which must not be torn down under it.
+    m_failed = true;
+    const unsigned openCount = m_openCount;
+    QMetaObject::invokeMethod(
+        this,
+        [this, openCount] {
+            if (openCount == m_openCount && m_failed)
+                m_port.close();
+        },
+        Qt::QueuedConnection);
+}
+
+std::unique_ptr<SerialPort> makeSystemSerialPort()
+{
+    return std::make_unique<QtSerialPort>();
+}

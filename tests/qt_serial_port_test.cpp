@@ -1,0 +1,280 @@
+#include "link/frames.h"
+#include "link/port_names.h"
+#include "link/qt_serial_port.h"
+
+#include <QtTest>
+
+#ifdef Q_OS_UNIX
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+// A pseudo-terminal stands in for the cable: the adapter opens the slave
+// side, the test plays the device on the master side.
+class Pty
+{
+public:
+    Pty()
+    {
+        m_master = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
+        if (m_master < 0 || grantpt(m_master) != 0 || unlockpt(m_master) != 0)
+            return;
+        if (const char *name = ptsname(m_master))
+            m_slave = QString::fromLocal8Bit(name);
+    }
+    ~Pty() { closeMaster(); }
+    Pty(const Pty &) = delete;
+    Pty &operator=(const Pty &) = delete;
+
+    bool isOpen() const { return m_master >= 0 && !m_slave.isEmpty(); }
+    QString slavePath() const { return m_slave; }
+
+    void closeMaster()
+    {
+        if (m_master >= 0)
+            ::close(m_master);
+        m_master = -1;
+    }
+
+    bool send(const QByteArray &bytes) const
+    {
+        return ::write(m_master, bytes.constData(), size_t(bytes.size())) == bytes.size();
+    }
+
+    // What arrived from the adapter, waiting up to timeoutMs for count bytes.
+    QByteArray receive(int count, int timeoutMs = 2000) const
+    {
+        QByteArray got;
+        QDeadlineTimer deadline(timeoutMs);
+        while (got.size() < count && !deadline.hasExpired()) {
+            pollfd p{m_master, POLLIN, 0};
+            if (::poll(&p, 1, int(deadline.remainingTime())) <= 0)
+                break;
+            char chunk[1024];
+            const ssize_t n = ::read(m_master, chunk, sizeof chunk);
+            if (n <= 0)
+                break;
+            got.append(chunk, qsizetype(n));
+        }
+        return got;
+    }
+
+private:
+    int m_master = -1;
+    QString m_slave;
+};
+
+qint64 cpuMicroseconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return qint64(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000000
+           + usage.ru_utime.tv_usec + usage.ru_stime.tv_usec;
+}
+
+QByteArray counting(int size)
+{
+    QByteArray bytes(size, '\0');
+    for (int i = 0; i < size; ++i)
+        bytes[i] = char(i * 37 + 11);
+    return bytes;
+}
+
+} // namespace
+
+class QtSerialPortTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void linkFolderFollowsConfigHome();
+    void systemName_data();
+    void systemName();
+    void opensDespiteMissingModemLines();
+    void writtenBytesArrive();
+    void readTakesAtMostWhatIsAsked();
+    void missingPortDoesNotOpen();
+    void unpluggedAdapterStopsTheLink();
+
+private:
+    void registerAs(const QString &comName, const QString &target);
+
+    QTemporaryDir m_config;
+    std::unique_ptr<Pty> m_pty;
+};
+
+void QtSerialPortTest::initTestCase()
+{
+    QVERIFY(m_config.isValid());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.path()));
+    QVERIFY(QDir().mkpath(portLinkFolder()));
+}
+
+void QtSerialPortTest::init()
+{
+    for (const QString &name : QDir(portLinkFolder()).entryList(QDir::System | QDir::Files))
+        QFile::remove(portLinkFolder() + QLatin1Char('/') + name);
+    m_pty = std::make_unique<Pty>();
+    QVERIFY(m_pty->isOpen());
+    registerAs(QStringLiteral("COM5"), m_pty->slavePath());
+}
+
+void QtSerialPortTest::registerAs(const QString &comName, const QString &target)
+{
+    const QString link = portLinkFolder() + QLatin1Char('/') + comName;
+    QFile::remove(link);
+    QVERIFY(QFile::link(target, link));
+}
+
+void QtSerialPortTest::linkFolderFollowsConfigHome()
+{
+    QCOMPARE(portLinkFolder(), m_config.path() + QStringLiteral("/telmira/ports"));
+}
+
+void QtSerialPortTest::systemName_data()
+{
+    QTest::addColumn<QString>("comName");
+    QTest::addColumn<QString>("linkTarget");      // empty: no link
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<QStringList>("mustExist");   // the row needs this machine's devices
+    QTest::addColumn<QStringList>("mustNotExist");
+
+    const QString folder = portLinkFolder();
+    QTest::newRow("link registered") << QStringLiteral("COM5") << QString()
+                                     << folder + QStringLiteral("/COM5") << QStringList() << QStringList();
+    QTest::newRow("nothing there: the link's name")
+        << QStringLiteral("COM15") << QString() << folder + QStringLiteral("/COM15") << QStringList()
+        << QStringList{QStringLiteral("/dev/ttyUSB14"), QStringLiteral("/dev/ttyS14")};
+    QTest::newRow("dead link gives way to the serial port")
+        << QStringLiteral("COM1") << QStringLiteral("/nonexistent/pts/99") << QStringLiteral("/dev/ttyS0")
+        << QStringList{QStringLiteral("/dev/ttyS0")} << QStringList{QStringLiteral("/dev/ttyUSB0")};
+    QTest::newRow("not a COM name") << QStringLiteral("/dev/ttyACM0") << QString()
+                                    << QStringLiteral("/dev/ttyACM0") << QStringList() << QStringList();
+    QTest::newRow("COM0 is no COM name") << QStringLiteral("COM0") << QString() << QStringLiteral("COM0")
+                                         << QStringList() << QStringList();
+}
+
+void QtSerialPortTest::systemName()
+{
+    QFETCH(QString, comName);
+    QFETCH(QString, linkTarget);
+    QFETCH(QString, expected);
+    QFETCH(QStringList, mustExist);
+    QFETCH(QStringList, mustNotExist);
+
+    for (const QString &path : mustExist) {
+        if (!QFileInfo::exists(path))
+            QSKIP(qPrintable(path + QStringLiteral(" is missing on this machine")));
+    }
+    for (const QString &path : mustNotExist) {
+        if (QFileInfo::exists(path))
+            QSKIP(qPrintable(path + QStringLiteral(" exists on this machine")));
+    }
+    if (!linkTarget.isEmpty())
+        registerAs(comName, linkTarget);
+
+    QCOMPARE(systemPortName(comName), expected);
+}
+
+void QtSerialPortTest::opensDespiteMissingModemLines()
+{
+    QtSerialPort port;
+    QVERIFY(!port.isUsable());
+    QVERIFY(port.open(QStringLiteral("COM5")));
+    QVERIFY(port.isUsable());
+    // A second connect on the same port closes the first open before it.
+    QVERIFY(port.open(QStringLiteral("COM5")));
+    QVERIFY(port.isUsable());
+    port.close();
+    QVERIFY(!port.isUsable());
+}
+
+void QtSerialPortTest::writtenBytesArrive()
+{
+    QtSerialPort port;
+    QVERIFY(port.open(QStringLiteral("COM5")));
+    port.write(frames::readRequest(2));
+    QCOMPARE(m_pty->receive(4), QByteArray::fromHex("AA030201"));
+
+    // A whole block write, every byte value passing unchanged.
+    QByteArray frame = frames::helloAnswer() + counting(513);
+    port.write(frame);
+    QCOMPARE(m_pty->receive(int(frame.size())), frame);
+}
+
+void QtSerialPortTest::readTakesAtMostWhatIsAsked()
+{
+    QtSerialPort port;
+    QVERIFY(port.open(QStringLiteral("COM5")));
+    QVERIFY(port.read(frames::ReceiveMax).isEmpty());
+
+    const QByteArray sent = counting(600);
+    QVERIFY(m_pty->send(sent));
+    QTRY_COMPARE(port.bytesWaiting(), qint64(600));
+
+    QCOMPARE(port.read(frames::ReceiveMax), sent.left(521));
+    QCOMPARE(port.bytesWaiting(), qint64(79));
+    QCOMPARE(port.read(frames::ReceiveMax), sent.mid(521));
+    QVERIFY(port.read(frames::ReceiveMax).isEmpty());
+}
+
+void QtSerialPortTest::missingPortDoesNotOpen()
+{
+    if (QFileInfo::exists(QStringLiteral("/dev/ttyUSB14")) || QFileInfo::exists(QStringLiteral("/dev/ttyS14")))
+        QSKIP("this machine has a port that COM15 would open");
+
+    QtSerialPort port;
+    QVERIFY(port.open(QStringLiteral("COM5")));
+    QVERIFY(!port.open(QStringLiteral("COM15")));
+    QVERIFY(!port.isUsable());
+    port.write(frames::helloAnswer());
+    QVERIFY(port.read(frames::ReceiveMax).isEmpty());
+}
+
+void QtSerialPortTest::unpluggedAdapterStopsTheLink()
+{
+    QtSerialPort port;
+    QVERIFY(port.open(QStringLiteral("COM5")));
+    QVERIFY(m_pty->send(QByteArray::fromHex("AA0101")));
+    QTRY_COMPARE(port.bytesWaiting(), qint64(3));
+    QCOMPARE(port.read(frames::ReceiveMax), QByteArray::fromHex("AA0101"));
+
+    m_pty->closeMaster();
+    QTRY_VERIFY(!port.isUsable());
+
+    const qint64 before = cpuMicroseconds();
+    QTest::qWait(500);
+    const qint64 spent = cpuMicroseconds() - before;
+    QVERIFY2(spent < 100000, qPrintable(QStringLiteral("%1 us of CPU in 500 ms").arg(spent)));
+
+    QVERIFY(port.read(frames::ReceiveMax).isEmpty());
+    port.write(frames::helloAnswer());
+    QVERIFY(!port.isUsable());
+}
+
+#else
+
+class QtSerialPortTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void pseudoTerminalsOnly() { QSKIP("needs a pseudo-terminal"); }
+};
+
+#endif
+
+QTEST_GUILESS_MAIN(QtSerialPortTest)
+#include "qt_serial_port_test.moc"
