@@ -22,6 +22,13 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+// The pictures live in the static window library, whose resource object the
+// linker would otherwise drop.
+static void initResources()
+{
+    Q_INIT_RESOURCE(resources);
+}
+
 namespace {
 
 const QString StartupStatus = QStringLiteral(
@@ -45,6 +52,7 @@ TForm1::TForm1(UiService &ui, std::unique_ptr<SerialPort> port, QWidget *parent)
     , m_port(std::move(port))
     , m_link(std::make_unique<LinkController>(deviceImage, deviceSettings, *m_port, *this))
 {
+    initResources();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("DOMOWY TELMIRA"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/telmira.png")));

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 UiService::UiService(QObject *parent)
     : QObject(parent)
@@ -56,8 +57,10 @@ void UiService::showModal(Form *window, std::function<void()> afterClosed)
     m_stack.append(Entry{window, std::move(afterClosed), m_nextId++});
     window->setWindowModality(Qt::ApplicationModal);
     window->show();
-    window->raise();
-    window->activateWindow();
+    if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
+        window->raise();
+        window->activateWindow();
+    }
     deactivate(below);
     activate(window);
 }
@@ -124,7 +127,7 @@ void UiService::showBox(Box::Kind kind, const QString &text)
         QMessageBox mb(kind == Box::Error ? QMessageBox::Critical : QMessageBox::NoIcon,
                        kind == Box::Error ? QStringLiteral("Error") : QApplication::applicationDisplayName(),
                        text, QMessageBox::Ok, topWidget());
-        mb.setButtonText(QMessageBox::Ok, QStringLiteral("OK"));
+        mb.button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
         mb.exec();
     }
     popBox(id);

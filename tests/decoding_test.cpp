@@ -55,8 +55,8 @@ private slots:
     void shortTexts();
     void balanceCode_data();
     void balanceCode();
-    void slots_data();
-    void slots();
+    void textSlots_data();
+    void textSlots();
     void maskRowsAreIndependent();
     void decodersTouchOnlyTheirFields();
     void cp1250RoundTrip();
@@ -298,7 +298,7 @@ void DecodingTest::balanceCode()
     }
 }
 
-void DecodingTest::slots_data()
+void DecodingTest::textSlots_data()
 {
     QTest::addColumn<int>("slot");
     QTest::addColumn<QByteArray>("raw");       // bytes written from the slot start
@@ -313,7 +313,7 @@ void DecodingTest::slots_data()
                                    << QByteArray("Zanik zasilania \xb9\xe6");
 }
 
-void DecodingTest::slots()
+void DecodingTest::textSlots()
 {
     QFETCH(int, slot);
     QFETCH(QByteArray, raw);
