@@ -37,8 +37,11 @@ bool loadTemplate(const QString &path, DeviceImage &image)
 
 bool saveTemplate(const QString &path, const DeviceImage &image)
 {
+    // Unbuffered, so that a write the disk cuts short shows in what write()
+    // returns: a buffered write reports every byte taken, and the commit then
+    // puts a truncated file in place of the old one without a word.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return false;
     const auto size = qint64(DeviceImage::size());
     if (file.write(reinterpret_cast<const char *>(image.data()), size) != size) {

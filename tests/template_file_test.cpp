@@ -1,0 +1,402 @@
+#include "editors/messages_window.h"
+#include "editors/parameters_window.h"
+#include "editors/radio_group.h"
+#include "settings/decoding.h"
+#include "settings/device_image.h"
+#include "settings/encoding.h"
+#include "settings/template_file.h"
+#include "support/app_fixture.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <sys/resource.h>
+#endif
+
+Q_DECLARE_METATYPE(DeviceImage)
+
+namespace {
+
+const QString FileReadError = QStringLiteral("Odczyt pliku nie może być przeprowadzony");
+const QString SaveDone = QStringLiteral("Operacja zapisu do pliku przeprowadzona pomyślnie");
+const QString SaveFailed = QStringLiteral("Operacja zapisu nie powiodła się");
+const QString SmsCentreBox = QStringLiteral("NIEPRAWIDŁOWA LICZBA ZNAKÓW W DEFINICJI CENTRUM SMS");
+const QString SaveFilter = QStringLiteral("sbn|sbn");
+const QString OpenFilter = QStringLiteral("sbn|*.sbn");
+
+constexpr std::uint8_t ShortFill = 0x1A;
+
+// Every byte value, 0x1A among them, at known places.
+DeviceImage patterned(int seed = 0)
+{
+    DeviceImage image;
+    for (std::size_t i = 0; i < DeviceImage::size(); ++i)
+        image.set(i, std::uint8_t((i * 13 + std::size_t(seed)) & 0xFF));
+    return image;
+}
+
+QByteArray bytesOf(const DeviceImage &image)
+{
+    return QByteArray(reinterpret_cast<const char *>(image.data()), int(DeviceImage::size()));
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// A configuration as a user would prepare it, built the way the tool builds.
+DeviceImage preparedImage(DeviceSettings &masks)
+{
+    BuildInput in;
+    in.smsCentre = "48500100200";
+    in.userNumbers[1] = "600100200";
+    in.echo = false;
+    in.inputs = {true, false, true, false, true, false, true, false};
+    in.output1AutoItem = 0;
+    in.output1Seconds = "26";           // low byte 0x1A
+    in.dailySmsLimit = "15";
+    in.balanceCode = "*101#";
+    for (int slot = 0; slot < layout::SlotCount; ++slot)
+        in.slotTexts[std::size_t(slot)] = fallbackSlotText(slot);
+    in.slotTexts[3] = "Okno otwarte";
+    for (int u = 1; u <= 4; ++u)
+        for (int k = 0; k <= 10; ++k) {
+            masks.smsMasks[std::size_t(u)][std::size_t(k)] = std::uint8_t(k % u == 0);
+            masks.ringMasks[std::size_t(u)][std::size_t(k)] = std::uint8_t(k == u);
+        }
+    DeviceImage image;
+    zapisz_nastawy(in, image, masks);
+    return image;
+}
+
+void openMessagesWindow(AppFixture &f)
+{
+    f.main->SpeedButton6Click();
+    f.settle();
+    f.main->Form2->radiogroup6->setItemIndex(1);   // ERA: a valid SMS centre
+    f.main->Form2->SpeedButton1Click();
+    QVERIFY(f.ui.isShown(f.main->Form3));
+    f.takeBoxes();
+}
+
+} // namespace
+
+class TemplateFileTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+
+    // the file itself
+    void saveThenLoadGivesTheSameBytes();
+    void load_data();
+    void load();
+    void unreadableFileLeavesTheImage_data();
+    void unreadableFileLeavesTheImage();
+    void saveIntoAMissingFolderFails();
+    void saveFailingHalfWayKeepsTheOldFile();
+    void saveReplacesAnExistingFile();
+
+    // from the windows
+    void loadFromTheMainWindow();
+    void loadOfAnEmptyFileDecodesAsBlank();
+    void loadErrorDecodesNothing_data();
+    void loadErrorDecodesNothing();
+    void loadCancelledDoesNothing();
+    void saveFromTheMessagesWindow_data();
+    void saveFromTheMessagesWindow();
+    void failedBuildShowsNoDialog();
+    void conversionErrorEndsTheSave();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString path(const QString &name) const { return m_dir->filePath(name); }
+};
+
+void TemplateFileTest::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+void TemplateFileTest::saveThenLoadGivesTheSameBytes()
+{
+    DeviceImage saved = patterned(3);
+    saved.set(122, ShortFill);
+    QVERIFY(saveTemplate(path("a.sbn"), saved));
+    QCOMPARE(readAll(path("a.sbn")), bytesOf(saved));
+
+    DeviceImage loaded;
+    QVERIFY(loadTemplate(path("a.sbn"), loaded));
+    QCOMPARE(bytesOf(loaded), bytesOf(saved));
+}
+
+void TemplateFileTest::load_data()
+{
+    QTest::addColumn<QByteArray>("contents");
+    QTest::addColumn<QByteArray>("expected");
+
+    const QByteArray full = bytesOf(patterned(7));
+    QTest::newRow("empty") << QByteArray() << QByteArray(4096, char(ShortFill));
+    QTest::newRow("short") << full.left(10) << full.left(10) + QByteArray(4086, char(ShortFill));
+    QTest::newRow("one short of full") << full.left(4095) << full.left(4095) + QByteArray(1, char(ShortFill));
+    QTest::newRow("exact") << full << full;
+    QTest::newRow("5000 bytes") << full + QByteArray(904, '\x55') << full;
+}
+
+void TemplateFileTest::load()
+{
+    QFETCH(QByteArray, contents);
+    QFETCH(QByteArray, expected);
+    QVERIFY(writeFile(path("t.sbn"), contents));
+
+    DeviceImage image = patterned(1);
+    QVERIFY(loadTemplate(path("t.sbn"), image));
+    QCOMPARE(bytesOf(image), expected);
+}
+
+void TemplateFileTest::unreadableFileLeavesTheImage_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("a folder") << QStringLiteral("folder.sbn");
+    QTest::newRow("a missing file") << QStringLiteral("missing.sbn");
+}
+
+void TemplateFileTest::unreadableFileLeavesTheImage()
+{
+    QFETCH(QString, name);
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("folder.sbn")));
+
+    DeviceImage image = patterned(2);
+    QVERIFY(!loadTemplate(path(name), image));
+    QCOMPARE(bytesOf(image), bytesOf(patterned(2)));
+}
+
+void TemplateFileTest::saveIntoAMissingFolderFails()
+{
+    QVERIFY(!saveTemplate(path("no/such/folder/a.sbn"), patterned()));
+    QVERIFY(!QFile::exists(path("no/such/folder/a.sbn")));
+}
+
+void TemplateFileTest::saveFailingHalfWayKeepsTheOldFile()
+{
+#ifdef Q_OS_UNIX
+    const QByteArray old = bytesOf(patterned(5));
+    QVERIFY(writeFile(path("old.sbn"), old));
+
+    // The disk "fills up" after 1000 bytes, whoever runs the test.
+    rlimit saved{};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = saved;
+    limited.rlim_cur = 1000;
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    const bool ok = saveTemplate(path("old.sbn"), patterned(6));
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+
+    QVERIFY(!ok);
+    QCOMPARE(readAll(path("old.sbn")), old);
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{QStringLiteral("old.sbn")});
+#else
+    QSKIP("needs a file size limit");
+#endif
+}
+
+void TemplateFileTest::saveReplacesAnExistingFile()
+{
+    QVERIFY(writeFile(path("named"), QByteArray(9000, 'x')));
+    QVERIFY(saveTemplate(path("named"), patterned(4)));
+    QCOMPARE(readAll(path("named")), bytesOf(patterned(4)));
+}
+
+void TemplateFileTest::loadFromTheMainWindow()
+{
+    DeviceSettings masks;
+    const DeviceImage prepared = preparedImage(masks);
+    QVERIFY(saveTemplate(path("prepared.sbn"), prepared));
+
+    AppFixture f;
+    f.ui.queueFileAnswer(path("prepared.sbn"));
+    f.main->SpeedButton7Click();
+
+    QCOMPARE(f.ui.fileFilters(), QStringList{OpenFilter});
+    QCOMPARE(bytesOf(f.main->deviceImage), bytesOf(prepared));
+    QVERIFY(f.ui.isShown(f.main->Form2));
+    QCOMPARE(f.takeBoxes(), QStringList());
+
+    const DeviceSettings &s = f.main->deviceSettings;
+    QCOMPARE(s.smsCentreNumber, Text("48500100200"));
+    QCOMPARE(s.userNumbers[1], Text("600100200"));
+    QCOMPARE(s.output1Seconds, Text("26"));
+    QCOMPARE(s.alarmMessages[3], Text("Okno otwarte"));
+    QCOMPARE(s.echoOn, false);
+    QCOMPARE(s.inputMask, std::uint8_t(0xAA));
+    for (int u = 1; u <= 4; ++u)
+        for (int k = 0; k < 10; ++k) {
+            QCOMPARE(s.smsMasks[std::size_t(u)][std::size_t(k)], masks.smsMasks[std::size_t(u)][std::size_t(k)]);
+            QCOMPARE(s.ringMasks[std::size_t(u)][std::size_t(k)], masks.ringMasks[std::size_t(u)][std::size_t(k)]);
+        }
+    // The parameters window shows what was loaded.
+    QCOMPARE(f.main->Form2->Edit7->text(), QStringLiteral("48500100200"));
+    QCOMPARE(f.main->Form2->Edit1->text(), QStringLiteral("15"));
+}
+
+void TemplateFileTest::loadOfAnEmptyFileDecodesAsBlank()
+{
+    QVERIFY(writeFile(path("empty.sbn"), QByteArray()));
+    AppFixture f;
+    f.ui.queueFileAnswer(path("empty.sbn"));
+    f.main->SpeedButton7Click();
+
+    QCOMPARE(bytesOf(f.main->deviceImage), QByteArray(4096, char(ShortFill)));
+    QVERIFY(f.ui.isShown(f.main->Form2));
+    const DeviceSettings &s = f.main->deviceSettings;
+    QCOMPARE(s.smsCentreNumber, Text());
+    QCOMPARE(s.dailySmsLimit, Text("20"));
+    QCOMPARE(s.echoOn, true);
+    QCOMPARE(s.inputMask, std::uint8_t(255));
+    QCOMPARE(s.testMessage, Text(fallbackSlotText(layout::TestMessageSlot)));
+    QCOMPARE(s.smsMasks[3][9], std::uint8_t(1));
+}
+
+void TemplateFileTest::loadErrorDecodesNothing_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("a folder") << QStringLiteral("folder.sbn");
+    QTest::newRow("a missing file") << QStringLiteral("missing.sbn");
+}
+
+void TemplateFileTest::loadErrorDecodesNothing()
+{
+    QFETCH(QString, name);
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("folder.sbn")));
+
+    AppFixture f;
+    f.main->deviceImage = patterned(9);
+    f.main->deviceSettings.smsCentreNumber = "123456";
+    const DeviceSettings before = f.main->deviceSettings;
+
+    f.ui.queueFileAnswer(path(name));
+    f.main->SpeedButton7Click();
+
+    QCOMPARE(f.ui.boxes().size(), 1);
+    QCOMPARE(f.ui.boxes().first().kind, UiService::Box::Error);
+    QCOMPARE(f.takeBoxes(), QStringList{FileReadError});
+    QCOMPARE(bytesOf(f.main->deviceImage), bytesOf(patterned(9)));
+    QVERIFY(f.main->deviceSettings == before);
+    QVERIFY(!f.ui.isShown(f.main->Form2));
+}
+
+void TemplateFileTest::loadCancelledDoesNothing()
+{
+    AppFixture f;
+    f.ui.queueFileAnswer(QString());
+    f.main->SpeedButton7Click();
+
+    QCOMPARE(f.takeBoxes(), QStringList());
+    QCOMPARE(bytesOf(f.main->deviceImage), QByteArray(4096, '\xFF'));
+    QVERIFY(!f.ui.isShown(f.main->Form2));
+}
+
+void TemplateFileTest::saveFromTheMessagesWindow_data()
+{
+    QTest::addColumn<QString>("name");      // empty: the dialog is cancelled
+    QTest::addColumn<QString>("box");       // empty: none
+
+    QTest::newRow("saved") << QStringLiteral("mine") << SaveDone;
+    QTest::newRow("cannot be created") << QStringLiteral("no/such/folder/mine.sbn") << SaveFailed;
+    QTest::newRow("cancelled") << QString() << QString();
+}
+
+void TemplateFileTest::saveFromTheMessagesWindow()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, box);
+
+    AppFixture f;
+    openMessagesWindow(f);
+    f.main->link().writePending = true;
+
+    f.ui.queueFileAnswer(name.isEmpty() ? QString() : path(name));
+    f.main->Form3->SpeedButton3Click();
+
+    QCOMPARE(f.ui.fileFilters(), QStringList{SaveFilter});
+    const QList<UiService::Box> boxes = f.ui.boxes();
+    QCOMPARE(boxes.size(), box.isEmpty() ? 0 : 1);
+    if (!box.isEmpty()) {
+        QCOMPARE(boxes.first().text, box);
+        QCOMPARE(boxes.first().kind, UiService::Box::Message);
+    }
+    QVERIFY(!f.main->link().writePending);
+    QVERIFY(!f.main->Form3->buildFailed);
+    QVERIFY(f.ui.isShown(f.main->Form3));
+    // The built image is what the file holds, name exactly as given.
+    if (box == SaveDone) {
+        QCOMPARE(readAll(path(name)), bytesOf(f.main->deviceImage));
+        QCOMPARE(f.main->deviceImage.at(0), std::uint8_t('4'));
+    }
+}
+
+void TemplateFileTest::failedBuildShowsNoDialog()
+{
+    AppFixture f;
+    openMessagesWindow(f);
+    f.main->Form2->radiogroup6->setItemIndex(4);   // INNY: the SMS centre emptied
+    f.takeBoxes();
+    f.main->link().writePending = true;
+
+    bool shownDuringBox = false;
+    f.ui.onBox = [&](const UiService::Box &) { shownDuringBox = f.ui.isShown(f.main->Form3); };
+    f.ui.queueFileAnswer(path("never.sbn"));
+    f.main->Form3->SpeedButton3Click();
+
+    QCOMPARE(f.takeBoxes(), QStringList{SmsCentreBox});
+    QVERIFY(f.ui.fileFilters().isEmpty());
+    QVERIFY(!QFile::exists(path("never.sbn")));
+    QVERIFY(f.main->Form3->buildFailed);
+    QVERIFY(!f.main->link().writePending);
+    // The SMS centre sends the user back, but only once the save is over.
+    QVERIFY(shownDuringBox);
+    QVERIFY(!f.ui.isShown(f.main->Form3));
+    QVERIFY(f.ui.isShown(f.main->Form2));
+}
+
+void TemplateFileTest::conversionErrorEndsTheSave()
+{
+    AppFixture f;
+    openMessagesWindow(f);
+    TForm2 &p = *f.main->Form2;
+    p.RadioGroup4->setItemIndex(0);    // TAK
+    p.Edit5->clear();
+    f.takeBoxes();
+    f.main->link().writePending = true;
+
+    f.ui.queueFileAnswer(path("never.sbn"));
+    f.main->Form3->SpeedButton3Click();
+
+    QCOMPARE(f.takeBoxes(), QStringList{QStringLiteral("'' is not a valid integer value")});
+    QVERIFY(f.ui.fileFilters().isEmpty());
+    QVERIFY(!QFile::exists(path("never.sbn")));
+    QVERIFY(f.main->link().writePending);
+    QVERIFY(f.ui.isShown(f.main->Form3));
+}
+
+QTEST_MAIN(TemplateFileTest)
+#include "template_file_test.moc"
