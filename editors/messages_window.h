@@ -79,6 +79,12 @@ public:
     int testModeFromBoxes() const;
 
 private:
+    void buildLayout();
+    void storeTexts();                  // the fifteen texts and the index text
+    void refuseText(int slot, const QString &message);
+    void refuseIndex(const QString &message);
+
     TForm1 &m_main;
     std::array<QString, 15> m_accepted;   // each field's previously accepted text
+    bool m_closeAfterAction = false;      // a build failure sends the user back
 };
