@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/form.h"
+#include "settings/device_settings.h"
 
 #include <array>
 
@@ -29,6 +30,8 @@ public:
     void SpeedButton1Click();
 
 private:
+    QWidget *buildGrid(int grid, const QString &heading, const QString &gridName);
+    DeviceSettings::MaskRow &maskRow(int grid, int user);   // grid 0: SMS, 1: RING
     void store();
 
     TForm1 &m_main;

@@ -2,6 +2,8 @@
 
 #include "app/form.h"
 
+#include <QString>
+
 #include <array>
 
 class QCheckBox;
@@ -89,5 +91,27 @@ public:
     QLineEdit *userNumberBox(int user) const;   // Edit8..Edit11 for users 1..4
 
 private:
+    // radiogroup6 items
+    enum Operator { Orange = 0, Era = 1, Plus = 2, Play = 3, Inny = 4 };
+    struct Preset
+    {
+        QString number;   // SMS centre
+        QString code;     // balance check code; empty when the operator has none
+    };
+    static const std::array<Preset, 4> &presets();   // ORANGE, ERA, PLUS, PLAY
+    static int presetFor(const QString &number);      // -1: no operator's number
+
+    void buildLayout();
+    void connectReactions();
+
+    static QString shown(const QByteArray &text);
+    static QByteArray stored(const QLineEdit *box);
+
+    void permanentClick(RadioGroup *permanent, RadioGroup *automatic, QLineEdit *seconds);
+    void automaticClick(RadioGroup *permanent, RadioGroup *automatic, QLineEdit *seconds);
+
+    void userNumberChange(int user);
+    void driveTimeChange(QLineEdit *seconds, RadioGroup *automatic, const QString &message);
+
     TForm1 &m_main;
 };
