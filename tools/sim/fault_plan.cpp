@@ -1,0 +1,32 @@
+#include "fault_plan.h"
+
+FaultPlan::FaultPlan(const SimOptions &o)
+    : m_drop(o.dropAnswer), m_corrupt(o.corruptAnswer), m_split(o.splitAnswer), m_lateMs(o.lateMs),
+      m_silentAfter(o.silentAfter), m_vanishAfter(o.vanishAfter)
+{
+}
+
+std::vector<FaultPlan::Piece> FaultPlan::shape(const QByteArray &answer, QString &note)
+{
+    const int k = ++m_answers;
+    note.clear();
+    if (m_lateMs > 0)
+        note = QStringLiteral(" (%1 ms late)").arg(m_lateMs);
+    if (k == m_drop) {
+        note = QStringLiteral(" (dropped)");
+        return {};
+    }
+    QByteArray bytes = answer;
+    if (k == m_corrupt) {
+        // One bit in the middle: inside the data of a read reply, the block
+        // number of an acknowledgement. Either way the checksum catches it.
+        bytes[bytes.size() / 2] = char(bytes.at(bytes.size() / 2) ^ 0x01);
+        note += QStringLiteral(" (one bit flipped)");
+    }
+    if (k == m_split) {
+        const int half = int(bytes.size()) / 2;
+        note += QStringLiteral(" (split in two, %1 ms apart)").arg(SplitGapMs);
+        return {{m_lateMs, bytes.left(half)}, {m_lateMs + SplitGapMs, bytes.mid(half)}};
+    }
+    return {{m_lateMs, bytes}};
+}

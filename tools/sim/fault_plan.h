@@ -1,0 +1,37 @@
+#pragma once
+
+#include "sim_options.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <vector>
+
+// The faults asked for on the command line: which answer is lost, damaged,
+// late or torn in two, and when the device stops talking or goes away.
+class FaultPlan
+{
+public:
+    explicit FaultPlan(const SimOptions &options);
+
+    // What goes on the line for one answer, and when (ms from now).
+    struct Piece
+    {
+        int delayMs = 0;
+        QByteArray bytes;
+    };
+    // Shapes the next answer; note says what was done to it, if anything.
+    std::vector<Piece> shape(const QByteArray &answer, QString &note);
+
+    // Counts one frame from the tool that the device acted on.
+    void countFrame() { ++m_frames; }
+    bool silent() const { return m_silentAfter > 0 && m_frames >= m_silentAfter; }
+    bool vanishing() const { return m_vanishAfter > 0 && m_frames >= m_vanishAfter; }
+
+    static constexpr int SplitGapMs = 1500;
+
+private:
+    int m_drop, m_corrupt, m_split, m_lateMs, m_silentAfter, m_vanishAfter;
+    int m_answers = 0;
+    int m_frames = 0;
+};

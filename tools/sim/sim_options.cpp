@@ -1,0 +1,115 @@
+#include "sim_options.h"
+
+namespace {
+
+bool takeCount(const QString &name, const QString &value, int &out, QString &error)
+{
+    bool ok = false;
+    const int n = value.toInt(&ok);
+    if (!ok || n < 1) {
+        error = QStringLiteral("%1 wants a whole number of 1 or more, not \"%2\"").arg(name, value);
+        return false;
+    }
+    out = n;
+    return true;
+}
+
+bool isPortName(const QString &name)
+{
+    if (!name.startsWith(QLatin1String("COM")))
+        return false;
+    bool ok = false;
+    const int n = name.mid(3).toInt(&ok);
+    return ok && n >= 1 && n <= 16 && name == QStringLiteral("COM%1").arg(n);
+}
+
+} // namespace
+
+bool parseSimOptions(const QStringList &args, SimOptions &o, QString &error)
+{
+    for (int i = 0; i < args.size(); ++i) {
+        const QString &arg = args.at(i);
+        if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
+            o.help = true;
+            continue;
+        }
+        if (arg == QLatin1String("--print-link")) {
+            o.printLink = true;
+            continue;
+        }
+        if (!arg.startsWith(QLatin1String("--"))) {
+            error = QStringLiteral("unexpected argument \"%1\"").arg(arg);
+            return false;
+        }
+        if (i + 1 >= args.size()) {
+            error = QStringLiteral("%1 needs a value").arg(arg);
+            return false;
+        }
+        const QString value = args.at(++i);
+        bool good = true;
+        if (arg == QLatin1String("--port")) {
+            if (!isPortName(value)) {
+                error = QStringLiteral("--port wants COM1 to COM16, not \"%1\"").arg(value);
+                return false;
+            }
+            o.port = value;
+        } else if (arg == QLatin1String("--template")) {
+            o.templateFile = value;
+        } else if (arg == QLatin1String("--save")) {
+            o.saveFile = value;
+        } else if (arg == QLatin1String("--make-sample")) {
+            o.makeSample = value;
+        } else if (arg == QLatin1String("--drop")) {
+            good = takeCount(arg, value, o.dropAnswer, error);
+        } else if (arg == QLatin1String("--corrupt")) {
+            good = takeCount(arg, value, o.corruptAnswer, error);
+        } else if (arg == QLatin1String("--late")) {
+            good = takeCount(arg, value, o.lateMs, error);
+        } else if (arg == QLatin1String("--split")) {
+            good = takeCount(arg, value, o.splitAnswer, error);
+        } else if (arg == QLatin1String("--silent-after")) {
+            good = takeCount(arg, value, o.silentAfter, error);
+        } else if (arg == QLatin1String("--vanish-after")) {
+            good = takeCount(arg, value, o.vanishAfter, error);
+        } else {
+            error = QStringLiteral("unknown option \"%1\"").arg(arg);
+            return false;
+        }
+        if (!good)
+            return false;
+    }
+    return true;
+}
+
+QString simUsage()
+{
+    return QStringLiteral(
+        "Usage: telmira-sim [options]\n"
+        "Plays the TELMIRA device on a pseudo-terminal registered as a COM port,\n"
+        "so that the configuration tool can connect, read and write without hardware.\n"
+        "\n"
+        "  --port COMn          port name to register (COM1..COM16, default COM16)\n"
+        "  --template FILE.sbn  start with the first 2048 bytes of this template\n"
+        "                       (default: a blank device, every byte 0xFF)\n"
+        "  --save FILE.sbn      on exit write the device's settings as a 4096-byte template\n"
+        "  --print-link         print \"<link> -> <pty>\" on stdout once ready\n"
+        "  --make-sample FILE   write the sample template to FILE and stop\n"
+        "  --help               this text\n"
+        "\n"
+        "Faults, for tests (K counts from 1):\n"
+        "  --drop K             never send the K-th answer\n"
+        "  --corrupt K          flip one bit in the K-th answer\n"
+        "  --late MS            send every answer MS milliseconds late\n"
+        "  --split K            send the K-th answer in two halves 1.5 s apart\n"
+        "  --silent-after K     answer the first K frames from the tool, then nothing\n"
+        "  --vanish-after K     after the K-th frame from the tool close the line\n"
+        "                       (as an unplugged adapter) and exit\n"
+        "\n"
+        "Answers are read replies and write acknowledgements; frames from the tool\n"
+        "are the hello answer, read requests and block writes.\n"
+        "The device sends its hello once a second until the tool answers it.\n"
+        "To switch the device off and on again, press Enter (when running in the\n"
+        "foreground) or send it SIGUSR1.\n"
+        "The link is <config>/telmira/ports/COMn, <config> being $XDG_CONFIG_HOME\n"
+        "or ~/.config; it is removed when the simulator ends (Ctrl+C, SIGTERM).\n");
+}

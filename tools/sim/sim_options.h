@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// What the simulator was asked to do on its command line. Fault counts are
+// 1-based; 0 means the fault is off.
+struct SimOptions
+{
+    QString port = QStringLiteral("COM16");
+    QString templateFile;           // initial settings; blank (0xFF) when empty
+    QString saveFile;               // settings written here on exit
+    QString makeSample;             // write the sample template here and stop
+    bool printLink = false;
+    bool help = false;
+
+    int dropAnswer = 0;
+    int corruptAnswer = 0;
+    int lateMs = 0;
+    int splitAnswer = 0;
+    int silentAfter = 0;
+    int vanishAfter = 0;
+};
+
+// Parses the arguments (argv[0] excluded). On a bad argument returns false
+// and says why in error.
+bool parseSimOptions(const QStringList &args, SimOptions &options, QString &error);
+
+QString simUsage();
