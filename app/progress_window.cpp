@@ -29,14 +29,14 @@ QPushButton *okButton(QWidget *parent)
 
 } // namespace
 
-ProgressWindow::ProgressWindow(UiService &ui, const QString &name, QWidget *parent)
+ProgressWindow::ProgressWindow(UiService &ui, const QString &name, int barMaximum, QWidget *parent)
     : Form(ui, parent)
 {
     setObjectName(name);
     useCloseBoxOnly();
     Label1 = textLine(this, QStringLiteral("Label1"));
     ProgressBar1 = new QProgressBar(this);
-    ProgressBar1->setRange(0, 100);
+    ProgressBar1->setRange(0, barMaximum);
     ProgressBar1->setValue(0);
     ProgressBar1->setTextVisible(false);
     ProgressBar1->setAccessibleName(QStringLiteral("Postęp"));
@@ -57,7 +57,7 @@ void ProgressWindow::Button1Click()
 }
 
 TForm4::TForm4(UiService &ui, std::function<void()> onOk, QWidget *parent)
-    : ProgressWindow(ui, QStringLiteral("Form4"), parent)
+    : ProgressWindow(ui, QStringLiteral("Form4"), 100, parent)
     , m_onOk(std::move(onOk))
 {
 }
@@ -70,35 +70,13 @@ void TForm4::Button1Click()
 }
 
 TForm5::TForm5(UiService &ui, QWidget *parent)
-    : ProgressWindow(ui, QStringLiteral("Form5"), parent)
+    : ProgressWindow(ui, QStringLiteral("Form5"), 100, parent)
 {
 }
 
 TForm6::TForm6(UiService &ui, QWidget *parent)
-    : Form(ui, parent)
+    : ProgressWindow(ui, QStringLiteral("Form6"), 150, parent)
 {
-    setObjectName(QStringLiteral("Form6"));
-    useCloseBoxOnly();
-    Label1 = textLine(this, QStringLiteral("Label1"));
     Label2 = textLine(this, QStringLiteral("Label2"));
-    ProgressBar1 = new QProgressBar(this);
-    ProgressBar1->setRange(0, 150);
-    ProgressBar1->setValue(0);
-    ProgressBar1->setTextVisible(false);
-    ProgressBar1->setAccessibleName(QStringLiteral("Postęp"));
-    Button1 = okButton(this);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(Label1);
-    layout->addWidget(Label2);
-    layout->addWidget(ProgressBar1);
-    layout->addWidget(Button1, 0, Qt::AlignHCenter);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-
-    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
-}
-
-void TForm6::Button1Click()
-{
-    closeForm();
+    static_cast<QVBoxLayout *>(layout())->insertWidget(1, Label2);
 }

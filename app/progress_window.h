@@ -6,15 +6,16 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 
-// The reading (TForm4) and programming (TForm5) windows: a line of text, a
-// bar and an OK button. The link controller sets the text and the bar; the
-// window itself only closes. An operation goes on after its window closes.
+// The reading (TForm4), programming (TForm5) and connecting (TForm6)
+// windows: text, a bar and an OK button. The link controller sets the text
+// and the bar; the window itself only closes. An operation goes on after its
+// window closes.
 class ProgressWindow : public Form
 {
     Q_OBJECT
 
 public:
-    ProgressWindow(UiService &ui, const QString &name, QWidget *parent = nullptr);
+    ProgressWindow(UiService &ui, const QString &name, int barMaximum, QWidget *parent = nullptr);
 
     QLabel *Label1 = nullptr;
     QProgressBar *ProgressBar1 = nullptr;
@@ -45,18 +46,13 @@ public:
     explicit TForm5(UiService &ui, QWidget *parent = nullptr);
 };
 
-// Connecting window: two lines of text and a bar of 0..150.
-class TForm6 : public Form
+// Connecting window: a second line of text and a bar of 0..150.
+class TForm6 : public ProgressWindow
 {
     Q_OBJECT
 
 public:
     explicit TForm6(UiService &ui, QWidget *parent = nullptr);
 
-    QLabel *Label1 = nullptr;
     QLabel *Label2 = nullptr;
-    QProgressBar *ProgressBar1 = nullptr;
-    QPushButton *Button1 = nullptr;
-
-    void Button1Click();
 };
