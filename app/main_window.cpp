@@ -196,11 +196,16 @@ void TForm1::createWindows()
     Form8 = new TForm8(service);
     Form10 = new TForm10(service);
     Form11 = new TForm11(service, [this] {
+        // The watch tick that showed this window goes on only when all of
+        // this is done.
+        const std::function<void()> resumeWatchTick = ui().takeAfterClosed(Form11);
         Form *const closing[] = {Form11, Form2, Form3, Form4, Form5, Form6, Form7};
         for (Form *window : closing)
             ui().closeWindow(window);
         m_link->connected = false;
         setStatus(LinkBrokenStatus);
+        if (resumeWatchTick)
+            resumeWatchTick();
     });
     Form12 = new TForm12(*this);
     for (Form *window : std::initializer_list<Form *>{Form2, Form3, Form4, Form5, Form6, Form7,

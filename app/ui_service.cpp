@@ -7,6 +7,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <utility>
+
 UiService::UiService(QObject *parent)
     : QObject(parent)
 {
@@ -47,6 +49,14 @@ void UiService::activate(Form *form)
     m_activating.append(form);
     form->FormActivate();
     m_activating.removeOne(form);
+}
+
+std::function<void()> UiService::takeAfterClosed(Form *window)
+{
+    for (Entry &e : m_stack)
+        if (e.form == window)
+            return std::exchange(e.afterClosed, {});
+    return {};
 }
 
 void UiService::showModal(Form *window, std::function<void()> afterClosed)

@@ -42,6 +42,10 @@ public:
     // the window that is then in front.
     void closeWindow(Form *window);
     bool isShown(const Form *window) const;
+    // Takes back what was to run after the window closes, for a window whose
+    // own button has more to do after closing itself: the caller runs it
+    // once that button's work is done, as a modal loop would return then.
+    std::function<void()> takeAfterClosed(Form *window);
     // The window in front, or nullptr while a box is in front.
     Form *activeForm() const;
 

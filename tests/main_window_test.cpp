@@ -29,6 +29,7 @@ private slots:
     void picturesScaleDownOnly();
     void readingOkAfterFailedRead();
     void linkBrokenOkClosesTheEditingPath();
+    void watchTickResumesAfterTheLinkBrokenOk();
     void exitEndsTheProgram();
 };
 
@@ -220,6 +221,26 @@ void MainWindowTest::linkBrokenOkClosesTheEditingPath()
     QCOMPARE(w.Label5->text(),
              QStringLiteral("Nastąpiło zerwanie komunikacji z programem.Wyłącz i włącz urządzenie, "
                             "wybierz port a następnie nasiśnij przycisk \"Nawiąż połączenie\""));
+}
+
+void MainWindowTest::watchTickResumesAfterTheLinkBrokenOk()
+{
+    AppFixture app;
+    TForm1 &w = *app.main;
+    LinkController &link = w.link();
+    link.watchdogArmed = true;
+    link.watchdogTicks = 80;
+    link.connecting = true;
+    link.connectTicks = 60;
+    w.Timer2Timer();
+    QVERIFY(link.connecting);           // the rest of the tick waits for OK
+    w.Form11->Button1->click();
+    // The tick's connect time-out ran after the OK's own work, so its text
+    // is the one left on the status line.
+    QVERIFY(!link.connecting);
+    QCOMPARE(w.Label5->text(),
+             QStringLiteral("Wybierz port komputera wyłącz i włącz urządzenie a następnie wcisnij "
+                            "przycisk \"Nawiąż połączenie\"."));
 }
 
 void MainWindowTest::exitEndsTheProgram()
