@@ -8,6 +8,7 @@
 #include "settings/decoding.h"
 #include "settings/device_image.h"
 #include "settings/device_settings.h"
+#include "support/simulator_process.h"
 #include "support/recording_link_view.h"
 
 #include <QDir>
@@ -37,51 +38,7 @@ QByteArray imageBytes(const DeviceImage &image)
     return QByteArray(reinterpret_cast<const char *>(image.data()), int(image.size()));
 }
 
-// telmira-sim as a child process; its log on stderr tells what it answered.
-class Device
-{
-public:
-    ~Device() { stop(); }
-
-    bool start(const QString &program, const QString &port, const QStringList &extra)
-    {
-        m_process.setProgram(program);
-        m_process.setArguments(QStringList{"--port", port, "--print-link"} + extra);
-        m_process.start();
-        if (!m_process.waitForStarted(5000))
-            return false;
-        // The link line comes once the port is registered.
-        while (!m_process.canReadLine()) {
-            if (!m_process.waitForReadyRead(5000))
-                return false;
-        }
-        m_link = QString::fromLocal8Bit(m_process.readLine()).section(QStringLiteral(" -> "), 0, 0);
-        return true;
-    }
-
-    // SIGTERM, as when the user stops it: it saves and removes its link.
-    bool stop()
-    {
-        if (m_process.state() == QProcess::NotRunning)
-            return true;
-        m_process.terminate();
-        return m_process.waitForFinished(5000) && m_process.exitStatus() == QProcess::NormalExit
-               && m_process.exitCode() == 0;
-    }
-
-    QString log()
-    {
-        m_log += QString::fromLocal8Bit(m_process.readAllStandardError());
-        return m_log;
-    }
-    int count(const QString &line) { return int(log().count(line)); }
-    QString link() const { return m_link; }
-
-private:
-    QProcess m_process;
-    QString m_log;
-    QString m_link;
-};
+using Device = SimulatorProcess;
 
 class TimedLinkView : public RecordingLinkView
 {
