@@ -7,8 +7,8 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    // No display name: the window system would append it to every caption.
     QApplication::setApplicationName(QStringLiteral("telmira"));
-    QApplication::setApplicationDisplayName(QStringLiteral("DOMOWY TELMIRA"));
 
     UiService ui;
     TForm1 mainWindow(ui, makeSystemSerialPort());

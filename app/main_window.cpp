@@ -38,9 +38,10 @@ const QString LinkBrokenStatus = QStringLiteral(
     "następnie nasiśnij przycisk \"Nawiąż połączenie\"");
 const QString FileReadError = QStringLiteral("Odczyt pliku nie może być przeprowadzony");
 
-QLabel *captionLabel(const QString &text, QWidget *parent)
+QLabel *captionLabel(const QString &text, const char *name, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
+    label->setObjectName(QLatin1String(name));
     label->setWordWrap(false);
     return label;
 }
@@ -138,9 +139,7 @@ void TForm1::buildLayout()
     auto *portRow = new QHBoxLayout;
     portRow->addWidget(ComboBox1);
     portRow->addWidget(SpeedButton1);
-    auto *label3 = captionLabel(connectCaption, frame);
-    label3->setObjectName(QStringLiteral("Label3"));
-    portRow->addWidget(label3);
+    portRow->addWidget(captionLabel(connectCaption, "Label3", frame));
     portRow->addStretch();
     layout->addLayout(portRow);
 
@@ -155,14 +154,21 @@ void TForm1::buildLayout()
         grid->addWidget(button, row, column);
         grid->addWidget(caption, row, column + 1);
     };
-    place(SpeedButton5, captionLabel(QStringLiteral("Odczyt ustawień z ukladu"), frame), 0, 0);
-    place(SpeedButton6, captionLabel(QStringLiteral("Definicja ustawień i programowanie ukladu"), frame), 1, 0);
-    place(SpeedButton7, captionLabel(QStringLiteral("Odczyt szablonu ustawień z dysku"), frame), 2, 0);
-    place(SpeedButton2, captionLabel(QStringLiteral("WYJŚCIE"), frame), 3, 0);
-    auto *cableCaption = new QLabel(QStringLiteral("Schemat podłączenia kabla \ndo programowania urządzenia"), frame);
+    place(SpeedButton5, captionLabel(QStringLiteral("Odczyt ustawień z ukladu"), "Label4", frame), 0, 0);
+    place(SpeedButton6,
+          captionLabel(QStringLiteral("Definicja ustawień i programowanie ukladu"), "Label1", frame), 1, 0);
+    place(SpeedButton7, captionLabel(QStringLiteral("Odczyt szablonu ustawień z dysku"), "Label6", frame),
+          2, 0);
+    place(SpeedButton2, captionLabel(QStringLiteral("WYJŚCIE"), "Label7", frame), 3, 0);
+    auto *cableCaption = new QWidget(frame);
+    auto *cableLines = new QVBoxLayout(cableCaption);
+    cableLines->setContentsMargins(0, 0, 0, 0);
+    cableLines->setSpacing(0);
+    cableLines->addWidget(captionLabel(QStringLiteral("Schemat podłączenia kabla "), "Label8", cableCaption));
+    cableLines->addWidget(captionLabel(QStringLiteral("do programowania urządzenia"), "Label9", cableCaption));
     place(SpeedButton3, cableCaption, 0, 3);
-    place(SpeedButton8, captionLabel(QStringLiteral("Schemat montażowy"), frame), 1, 3);
-    place(SpeedButton4, captionLabel(QStringLiteral("Informacja o systemie i firmie"), frame), 2, 3);
+    place(SpeedButton8, captionLabel(QStringLiteral("Schemat montażowy"), "Label10", frame), 1, 3);
+    place(SpeedButton4, captionLabel(QStringLiteral("Informacja o systemie i firmie"), "Label11", frame), 2, 3);
     auto *divider = new QFrame(frame);
     divider->setFrameShape(QFrame::VLine);
     grid->addWidget(divider, 0, 2, 4, 1);

@@ -135,7 +135,7 @@ void UiService::showBox(Box::Kind kind, const QString &text)
             onBox(box);
     } else {
         QMessageBox mb(kind == Box::Error ? QMessageBox::Critical : QMessageBox::NoIcon,
-                       kind == Box::Error ? QStringLiteral("Error") : QApplication::applicationDisplayName(),
+                       kind == Box::Error ? QStringLiteral("Error") : QStringLiteral("DOMOWY TELMIRA"),
                        text, QMessageBox::Ok, topWidget());
         mb.button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
         mb.exec();

@@ -111,23 +111,38 @@ void MainWindowTest::readWithoutConnection()
 void MainWindowTest::buttonsAreNamed_data()
 {
     QTest::addColumn<QString>("object");
+    QTest::addColumn<QStringList>("labels");
     QTest::addColumn<QString>("name");
-    QTest::newRow("connect") << "SpeedButton1" << QStringLiteral("Nawiąż połączenie ");
-    QTest::newRow("read") << "SpeedButton5" << QStringLiteral("Odczyt ustawień z ukladu");
-    QTest::newRow("define") << "SpeedButton6" << QStringLiteral("Definicja ustawień i programowanie ukladu");
-    QTest::newRow("load") << "SpeedButton7" << QStringLiteral("Odczyt szablonu ustawień z dysku");
-    QTest::newRow("exit") << "SpeedButton2" << QStringLiteral("WYJŚCIE");
-    QTest::newRow("mounting") << "SpeedButton8" << QStringLiteral("Schemat montażowy");
-    QTest::newRow("information") << "SpeedButton4" << QStringLiteral("Informacja o systemie i firmie");
+    QTest::newRow("connect") << "SpeedButton1" << QStringList{"Label3"} << QStringLiteral("Nawiąż połączenie ");
+    QTest::newRow("read") << "SpeedButton5" << QStringList{"Label4"} << QStringLiteral("Odczyt ustawień z ukladu");
+    QTest::newRow("define") << "SpeedButton6" << QStringList{"Label1"}
+                            << QStringLiteral("Definicja ustawień i programowanie ukladu");
+    QTest::newRow("load") << "SpeedButton7" << QStringList{"Label6"}
+                          << QStringLiteral("Odczyt szablonu ustawień z dysku");
+    QTest::newRow("exit") << "SpeedButton2" << QStringList{"Label7"} << QStringLiteral("WYJŚCIE");
+    QTest::newRow("cable") << "SpeedButton3" << QStringList{"Label8", "Label9"}
+                           << QStringLiteral("Schemat podłączenia kabla do programowania urządzenia");
+    QTest::newRow("mounting") << "SpeedButton8" << QStringList{"Label10"} << QStringLiteral("Schemat montażowy");
+    QTest::newRow("information") << "SpeedButton4" << QStringList{"Label11"}
+                                 << QStringLiteral("Informacja o systemie i firmie");
 }
 
 void MainWindowTest::buttonsAreNamed()
 {
     QFETCH(QString, object);
+    QFETCH(QStringList, labels);
     QFETCH(QString, name);
     AppFixture app;
     auto *button = app.main->findChild<QToolButton *>(object);
     QVERIFY(button);
+    // The button is named by the caption beside it (two labels for the cable).
+    QString caption;
+    for (const QString &labelName : labels) {
+        auto *label = app.main->findChild<QLabel *>(labelName);
+        QVERIFY2(label, qPrintable(labelName));
+        caption += label->text();
+    }
+    QCOMPARE(caption, name);
     QCOMPARE(button->accessibleName(), name);
     QCOMPARE(button->toolTip(), name);
     QVERIFY(!button->icon().isNull());
