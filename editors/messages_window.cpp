@@ -82,14 +82,13 @@ struct PictureAction
     QString caption;
 };
 
-// The device takes texts in code page 1250 without its national letters.
-// Every character outside ASCII either has a code page 1250 byte of 128 or
-// more or cannot be written in that code page at all, so looking at the
-// character itself covers both.
-bool holdsCodeAbove125(const QString &text)
+// The device takes texts in code page 1250 without its national letters; a
+// character's code is its byte in that code page. Every code above 125 is
+// refused, the tilde and DEL with the letters; the braces and the bar pass.
+bool holdsCodeAbove125(const QByteArray &bytes)
 {
-    for (const QChar c : text)
-        if (c.unicode() > 125)
+    for (const char c : bytes)
+        if (static_cast<unsigned char>(c) > 125)
             return true;
     return false;
 }
@@ -222,6 +221,8 @@ void TForm3::buildLayout()
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
     CheckBox2 = new QCheckBox(TestClipCaption, test);
     CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
+    nameControl(CheckBox1, TestSmsCaption);
+    nameControl(CheckBox2, TestClipCaption);
     testLayout->addWidget(CheckBox1, 2, 0, 1, 3);
     testLayout->addWidget(CheckBox2, 3, 0, 1, 3);
     Edit11 = new QLineEdit(test);
@@ -288,13 +289,29 @@ void TForm3::storeTexts()
 void TForm3::textFieldChange(int slot)
 {
     QLineEdit *edit = slotEdits[slot];
+    const QString text = edit->text();
     // Putting the accepted text back changes the field once more; that text
     // has passed already and stands as it is.
-    if (edit->text() == m_accepted[slot])
+    if (text == m_accepted[slot])
         return;
-    if (cp1250::length(edit->text()) > layout::slotLimit(slot))
+
+    // The field holds what the device will get: a character that code page
+    // 1250 cannot hold (pasted from elsewhere) is a "?" there, so it becomes
+    // one here at once, and the rule then judges that text, nested in this
+    // change.
+    const QByteArray bytes = cp1250::fromUnicode(text);
+    const QString held = cp1250::toUnicode(bytes);
+    if (held != text) {
+        const qsizetype caret = cp1250::length(text.left(edit->cursorPosition()));
+        edit->setText(held);
+        if (edit->text() == held)
+            edit->setCursorPosition(int(caret));
+        return;
+    }
+
+    if (bytes.size() > layout::slotLimit(slot))
         refuseText(slot, *Slots[slot].tooLong);
-    else if (!m_accepted[slot].isEmpty() && holdsCodeAbove125(edit->text()))
+    else if (!m_accepted[slot].isEmpty() && holdsCodeAbove125(bytes))
         refuseText(slot, *Slots[slot].polish);
     m_accepted[slot] = edit->text();
 }

@@ -84,8 +84,11 @@ private slots:
 
     void textFieldRule_data();
     void textFieldRule();
+    void eachFieldHasItsOwnBoxes_data();
+    void eachFieldHasItsOwnBoxes();
     void clearThenPolishLetter();
     void refusedTextStaysOutOfSettingsWhileBoxIsUp();
+    void foreignCharacterShownAsStored();
     void loadingChecksOnlyAfterFirstOpening();
 
     void indexRule_data();
@@ -173,6 +176,8 @@ void MessagesWindowTest::windowAtStartUp()
     }
     QCOMPARE(form.CheckBox1->text(), QStringLiteral("Wysyłanie wiadomości testowej "));
     QCOMPARE(form.CheckBox2->text(), QStringLiteral("Wysyłanie sygnału CLIP"));
+    QCOMPARE(form.CheckBox1->accessibleName(), QStringLiteral("Wysyłanie wiadomości testowej "));
+    QCOMPARE(form.CheckBox2->accessibleName(), QStringLiteral("Wysyłanie sygnału CLIP"));
     QCOMPARE(form.Edit11->accessibleName(), QStringLiteral("Index użytkownika  (1...4)"));
     const std::pair<QToolButton *, QString> buttons[] = {
         {form.SpeedButton2, QStringLiteral("Wstecz")},
@@ -222,7 +227,14 @@ void MessagesWindowTest::textFieldRule_data()
     QTest::newRow("braces and bar pass") << 5 << "Wej" << " {a|b}" << QString() << "Wej {a|b}";
     QTest::newRow("tilde refused") << 2 << "Wej" << "~" << AlarmPolish << "Wej";
     QTest::newRow("DEL refused") << 2 << "Wej" << QString(QChar(0x7F)) << AlarmPolish << "Wej";
-    QTest::newRow("outside code page 1250") << 2 << "Wej" << "中" << AlarmPolish << "Wej";
+    // The device gets "?" for a character its code page lacks; the field
+    // shows the same, and "?" is an ordinary character.
+    QTest::newRow("outside code page 1250") << 2 << "Wej" << "中" << QString() << "Wej?";
+    QTest::newRow("outside code page 1250, empty field") << 3 << "" << "中" << QString() << "?";
+    QTest::newRow("outside code page 1250 with a letter") << 2 << "Wej" << "中ó" << AlarmPolish << "Wej";
+    QTest::newRow("two-unit character is one byte") << 1 << hundred.left(99) << "😀" << QString()
+                                                    << hundred.left(99) + "?";
+    QTest::newRow("101st byte outside code page 1250") << 1 << hundred << "中" << MessageTooLong << hundred;
 }
 
 void MessagesWindowTest::textFieldRule()
@@ -250,6 +262,42 @@ void MessagesWindowTest::textFieldRule()
 
     QCOMPARE(app.takeBoxes(), box.isEmpty() ? QStringList() : QStringList{box});
     QCOMPARE(edit->text(), after);
+}
+
+void MessagesWindowTest::eachFieldHasItsOwnBoxes_data()
+{
+    QTest::addColumn<int>("slot");
+    QTest::addColumn<QString>("tooLong");
+    QTest::addColumn<QString>("polish");
+    const QString *const polish[layout::SlotCount] = {
+        &HeaderPolish, &Alarm1Polish, &AlarmPolish, &AlarmPolish, &AlarmPolishWide,
+        &AlarmPolishWide, &AlarmPolishWide, &AlarmPolishWide, &AlarmPolish, &AlarmPolish,
+        &AlarmPolish, &AlarmPolish, &AlarmPolishWide, &AlarmPolishWide, &TestPolish,
+    };
+    for (int slot = 0; slot < layout::SlotCount; ++slot) {
+        const QString &tooLong = slot == 0 ? HeaderTooLong : slot == 14 ? TestTooLong : MessageTooLong;
+        QTest::newRow(qPrintable(QStringLiteral("slot %1").arg(slot))) << slot << tooLong << *polish[slot];
+    }
+}
+
+void MessagesWindowTest::eachFieldHasItsOwnBoxes()
+{
+    QFETCH(int, slot);
+    QFETCH(QString, tooLong);
+    QFETCH(QString, polish);
+    AppFixture app;
+    TForm3 &form = openMessages(app);
+    QLineEdit *edit = form.slotEdits[slot];
+    const QString before = edit->text();
+    QVERIFY(!before.isEmpty());
+
+    edit->setText(QString(layout::slotLimit(slot) + 1, QLatin1Char('a')));
+    QCOMPARE(app.takeBoxes(), QStringList{tooLong});
+    QCOMPARE(edit->text(), before);
+
+    edit->insert(QStringLiteral("ś"));
+    QCOMPARE(app.takeBoxes(), QStringList{polish});
+    QCOMPARE(edit->text(), before);
 }
 
 void MessagesWindowTest::clearThenPolishLetter()
@@ -295,6 +343,25 @@ void MessagesWindowTest::refusedTextStaysOutOfSettingsWhileBoxIsUp()
     QCOMPARE(stored, QByteArray("Powrot"));
     QCOMPARE(form.Edit3->text(), QStringLiteral("Powrot"));
     QCOMPARE(form.Edit3->cursorPosition(), 3);
+}
+
+// A pasted character that code page 1250 lacks turns into "?" in the field
+// at once, where it was pasted, so the field shows what the settings keep.
+void MessagesWindowTest::foreignCharacterShownAsStored()
+{
+    AppFixture app;
+    TForm3 &form = openMessages(app);
+    form.Edit16->setText(QStringLiteral("Test"));
+    form.Edit16->setCursorPosition(2);
+
+    form.Edit16->insert(QStringLiteral("中😀"));
+
+    QVERIFY(app.takeBoxes().isEmpty());
+    QCOMPARE(form.Edit16->text(), QStringLiteral("Te??st"));
+    QCOMPARE(form.Edit16->cursorPosition(), 4);
+    app.ui.messageBox(QStringLiteral("w oknie przed"));
+    QCOMPARE(app.main->deviceSettings.testMessage, QByteArray("Te??st"));
+    QCOMPARE(form.Edit16->text(), QStringLiteral("Te??st"));
 }
 
 void MessagesWindowTest::loadingChecksOnlyAfterFirstOpening()
