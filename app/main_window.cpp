@@ -164,8 +164,10 @@ void TForm1::buildLayout()
     auto *cableLines = new QVBoxLayout(cableCaption);
     cableLines->setContentsMargins(0, 0, 0, 0);
     cableLines->setSpacing(0);
+    cableLines->addStretch();
     cableLines->addWidget(captionLabel(QStringLiteral("Schemat podłączenia kabla "), "Label8", cableCaption));
     cableLines->addWidget(captionLabel(QStringLiteral("do programowania urządzenia"), "Label9", cableCaption));
+    cableLines->addStretch();
     place(SpeedButton3, cableCaption, 0, 3);
     place(SpeedButton8, captionLabel(QStringLiteral("Schemat montażowy"), "Label10", frame), 1, 3);
     place(SpeedButton4, captionLabel(QStringLiteral("Informacja o systemie i firmie"), "Label11", frame), 2, 3);

@@ -6,6 +6,9 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+
+#include <algorithm>
 
 #include <utility>
 
@@ -64,6 +67,7 @@ void UiService::showModal(Form *window, std::function<void()> afterClosed)
     if (!window || isShown(window))
         return;
     Form *below = activeForm();
+    placeOver(window, topWidget());
     m_stack.append(Entry{window, std::move(afterClosed), m_nextId++});
     window->setWindowModality(Qt::ApplicationModal);
     window->show();
@@ -73,6 +77,25 @@ void UiService::showModal(Form *window, std::function<void()> afterClosed)
     }
     deactivate(below);
     activate(window);
+}
+
+// A window shown for the first time comes up centred over the one it
+// covers, inside the screen; where the user puts it later, it stays.
+void UiService::placeOver(QWidget *window, const QWidget *below)
+{
+    if (!below || window->testAttribute(Qt::WA_Moved))
+        return;
+    window->adjustSize();
+    QRect frame = window->frameGeometry();
+    frame.moveCenter(below->frameGeometry().center());
+    if (const QScreen *screen = below->screen()) {
+        const QRect area = screen->availableGeometry();
+        frame.moveRight(std::min(frame.right(), area.right()));
+        frame.moveBottom(std::min(frame.bottom(), area.bottom()));
+        frame.moveLeft(std::max(frame.left(), area.left()));
+        frame.moveTop(std::max(frame.top(), area.top()));
+    }
+    window->move(frame.topLeft());
 }
 
 void UiService::closeWindow(Form *window)

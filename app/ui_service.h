@@ -89,6 +89,7 @@ private:
     void deactivate(Form *form);
     void activate(Form *form);
     QWidget *topWidget() const;
+    static void placeOver(QWidget *window, const QWidget *below);
     QString nextFileAnswer(const QString &filter);
     void showBox(Box::Kind kind, const QString &text);
 
