@@ -63,11 +63,13 @@ bool writeDigitText(DeviceImage &image, std::size_t base, const Text &text)
     return true;
 }
 
-// A short field holds four characters. A text the parameters window accepts
-// can be longer only by a plus sign, leading zeros or blanks around a whole
-// number; it is written as the plain number it stands for, so the device
-// gets the value the user sees. Whatever still does not fit is cut to four
-// characters rather than run into the neighbouring field.
+// A short field holds four characters, but the parameters window bounds
+// these values from above only: a sign, leading zeros or a negative number
+// can make an accepted text longer. Such a text is written as the plain
+// number it stands for when that fits, so the device gets the value the user
+// sees; what still does not fit (a negative number of four digits) is cut to
+// its first four characters rather than run over the check byte into the
+// neighbouring field.
 Text shortFieldText(const Text &text)
 {
     if (text.size() <= qsizetype(ShortTextChars))

@@ -57,6 +57,9 @@ private slots:
     void balanceCode();
     void textSlots_data();
     void textSlots();
+    void takeLimits();
+    void layoutExamplesReadBack_data();
+    void layoutExamplesReadBack();
     void maskRowsAreIndependent();
     void decodersTouchOnlyTheirFields();
     void cp1250RoundTrip();
@@ -129,6 +132,14 @@ void DecodingTest::numbers_data()
     badCheck[19] = char(badCheck.at(19) ^ 1);
     QTest::newRow("bad check") << badCheck << QByteArray();
     QTest::newRow("twenty digits") << QByteArray(20, '5') << QByteArray();
+    // The run ends at any byte that is not a digit, not only at a zero; the
+    // check covers the digits alone.
+    QTest::newRow("digits then a letter")
+        << QByteArray("12A") + QByteArray(16, '\0') + QByteArray("\xA9", 1) << QByteArray("12");
+    QTest::newRow("digits then blank bytes")
+        << QByteArray("12") + QByteArray(17, '\xFF') + QByteArray("\xA9", 1) << QByteArray("12");
+    QTest::newRow("19 digits then the check")
+        << QByteArray(19, '1') + QByteArray("\x9B", 1) << QByteArray();
 }
 
 void DecodingTest::numbers()
@@ -325,6 +336,91 @@ void DecodingTest::textSlots()
     DeviceSettings s;
     odczytaj_komunikaty(image, s);
     QTEST(s.slotText(slot), "expected");
+}
+
+// A text without a zero byte is taken only up to 52 bytes (header) or 102
+// bytes (the other slots); the blank bytes behind are never read into it.
+void DecodingTest::takeLimits()
+{
+    DeviceImage image;
+    for (std::size_t i = 0; i < 60; ++i)
+        image.set(Slot[HeaderSlot] + i, 'h');
+    image.set(Slot[HeaderSlot] + SlotCheck, 0xAA);     // check of 52 equal bytes
+
+    // Alarm message 1 without a zero byte at all: the take includes its own
+    // check byte, so bytes 0..100 must XOR to 0xAA for it to pass.
+    const std::size_t alarm = Slot[1];
+    for (std::size_t i = 0; i < 100; ++i)
+        image.set(alarm + i, 'a');
+    image.set(alarm + 100, 0xAA);
+    image.set(alarm + SlotCheck, 0x55);
+
+    DeviceSettings s;
+    odczytaj_komunikaty(image, s);
+    QCOMPARE(s.messageHeader, QByteArray(52, 'h'));
+    QCOMPARE(s.alarmMessages[1], QByteArray(100, 'a') + QByteArray("\xAA\x55", 2));
+    QCOMPARE(s.alarmMessages[2], QByteArray(fallbackSlotText(2)));   // blank slot
+
+    // Without the check byte in the take the same bytes fall back.
+    image.set(alarm + 100, 0xAB);
+    odczytaj_komunikaty(image, s);
+    QCOMPARE(s.alarmMessages[1], QByteArray(fallbackSlotText(1)));
+}
+
+// The worked examples of the layout, as raw bytes, read back.
+void DecodingTest::layoutExamplesReadBack_data()
+{
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<QByteArray>("raw");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QByteArray>("expected");
+
+    const auto hex = [](const char *text) { return QByteArray::fromHex(text); };
+    const QByteArray zero1(1, '\0');
+    QTest::newRow("SMS centre 12")
+        << 0 << hex("3132") + QByteArray(17, '\0') + hex("A9") << "centre" << QByteArray("12");
+    QTest::newRow("empty daily limit") << 110 << hex("00000000AA") << "daily" << QByteArray();
+    QTest::newRow("daily limit 9999") << 110 << hex("39393939AA") << "daily" << QByteArray("9999");
+    QTest::newRow("balance code *101#")
+        << 175 << QByteArray("*101#") + QByteArray(95, '\0') + hex("93") + QByteArray(24, '\xFF')
+                      + hex("05AF")
+        << "code" << QByteArray("*101#");
+    QTest::newRow("test SMS to user 2") << 130 << hex("0102A9") << "test" << QByteArray("1:2");
+    QTest::newRow("SMS mask all on")
+        << int(smsMaskRow(2)) << QByteArray(10, '\1') + hex("AA") << "mask2" << QByteArray(10, '\1');
+    QTest::newRow("SMS mask all off")
+        << int(smsMaskRow(2)) << QByteArray(10, '\0') + hex("AA") << "mask2" << QByteArray(10, '\0');
+    QTest::newRow("empty text slot")
+        << int(Slot[7]) << QByteArray(101, '\0') + hex("AA") << "slot7" << QByteArray();
+    QTest::newRow("message of 100 characters")
+        << int(Slot[7]) << QByteArray(100, 'm') + zero1 + hex("AA") << "slot7" << QByteArray(100, 'm');
+}
+
+void DecodingTest::layoutExamplesReadBack()
+{
+    QFETCH(int, offset);
+    QFETCH(QByteArray, raw);
+    QFETCH(QString, field);
+
+    DeviceImage image;
+    for (int i = 0; i < raw.size(); ++i)
+        image.set(std::size_t(offset + i), std::uint8_t(raw.at(i)));
+    const DeviceSettings s = decoded(image);
+
+    QByteArray actual;
+    if (field == QLatin1String("centre"))
+        actual = s.smsCentreNumber;
+    else if (field == QLatin1String("daily"))
+        actual = s.dailySmsLimit;
+    else if (field == QLatin1String("code"))
+        actual = s.balanceCheckCode;
+    else if (field == QLatin1String("test"))
+        actual = QByteArray::number(s.testMode) + ':' + s.testUserIndex;
+    else if (field == QLatin1String("mask2"))
+        actual = QByteArray(reinterpret_cast<const char *>(s.smsMasks[2].data()), 10);
+    else
+        actual = s.alarmMessages[7];
+    QTEST(actual, "expected");
 }
 
 void DecodingTest::maskRowsAreIndependent()

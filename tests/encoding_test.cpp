@@ -211,6 +211,10 @@ void EncodingTest::layoutExamples_data()
     QTest::newRow("balance code length") << in << 300 << hex("05AF");
     in.balanceCode = "12345678901234567890";
     QTest::newRow("balance code of 20") << in << 300 << hex("14BE");
+    in.balanceCode = Text();
+    QTest::newRow("empty balance code: zeros, check kept")
+        << in << 175 << zeros(100) + bytesAt(patterned(), 275, 1);
+    QTest::newRow("empty balance code: length kept") << in << 300 << bytesAt(patterned(), 300, 2);
 
     in = validInput();
     in.testClip = false;
@@ -221,6 +225,9 @@ void EncodingTest::layoutExamples_data()
     in.testClip = true;
     in.testIndex = "4";
     QTest::newRow("CLIP to user 4") << in << 130 << hex("0204AC");
+    in.testClip = false;
+    QTest::newRow("both test boxes unticked: check kept")
+        << in << 130 << hex("0000") + bytesAt(patterned(), 132, 1);
 
     in = validInput();
     in.dailySmsLimit = Text();

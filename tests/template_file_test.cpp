@@ -119,6 +119,7 @@ private slots:
     void loadErrorDecodesNothing_data();
     void loadErrorDecodesNothing();
     void loadCancelledDoesNothing();
+    void bytesNeverWrittenSurviveLoadAndSave();
     void saveFromTheMessagesWindow_data();
     void saveFromTheMessagesWindow();
     void failedBuildShowsNoDialog();
@@ -313,6 +314,43 @@ void TemplateFileTest::loadCancelledDoesNothing()
     QCOMPARE(f.takeBoxes(), QStringList());
     QCOMPARE(bytesOf(f.main->deviceImage), QByteArray(4096, '\xFF'));
     QVERIFY(!f.ui.isShown(f.main->Form2));
+}
+
+// Bytes the tool has no field for belong to the device (or to whoever made
+// the file): a template loaded, taken through the windows and saved again
+// keeps them byte for byte.
+void TemplateFileTest::bytesNeverWrittenSurviveLoadAndSave()
+{
+    const std::pair<std::size_t, std::size_t> neverWritten[] = {
+        {115, 119}, {124, 129}, {132, 134}, {139, 154}, {157, 159}, {162, 164},
+        {276, 299}, {302, 304}, {306, 309}, {311, 314}, {316, 329}, {374, 399},
+        {444, 511}, {1022, 1023}, {1534, 1535}, {2046, 4095},
+    };
+    DeviceSettings masks;
+    DeviceImage foreign = preparedImage(masks);
+    for (const auto &[first, last] : neverWritten)
+        for (std::size_t i = first; i <= last; ++i)
+            foreign.set(i, std::uint8_t((i * 7 + 3) & 0xFF));
+    QVERIFY(saveTemplate(path("foreign.sbn"), foreign));
+
+    AppFixture f;
+    f.ui.queueFileAnswer(path("foreign.sbn"));
+    f.main->SpeedButton7Click();
+    f.settle();
+    f.main->Form2->SpeedButton1Click();
+    QVERIFY(f.ui.isShown(f.main->Form3));
+    QCOMPARE(f.takeBoxes(), QStringList());
+
+    f.ui.queueFileAnswer(path("again.sbn"));
+    f.main->Form3->SpeedButton3Click();
+    QCOMPARE(f.takeBoxes(), QStringList{SaveDone});
+
+    const QByteArray again = readAll(path("again.sbn"));
+    QCOMPARE(again.size(), qsizetype(DeviceImage::size()));
+    for (const auto &[first, last] : neverWritten)
+        for (std::size_t i = first; i <= last; ++i)
+            if (std::uint8_t(again.at(qsizetype(i))) != foreign.at(i))
+                QFAIL(qPrintable(QStringLiteral("byte %1 changed").arg(i)));
 }
 
 void TemplateFileTest::saveFromTheMessagesWindow_data()
