@@ -34,6 +34,9 @@ ProgressWindow::ProgressWindow(UiService &ui, const QString &name, int barMaximu
 {
     setObjectName(name);
     useCloseBoxOnly();
+    // These windows have no caption. An empty title would not do: the window
+    // system puts the program's name there instead, so the caption is a blank.
+    setWindowTitle(QStringLiteral(" "));
     Label1 = textLine(this, QStringLiteral("Label1"));
     ProgressBar1 = new QProgressBar(this);
     ProgressBar1->setRange(0, barMaximum);

@@ -132,6 +132,7 @@ private slots:
     void transferTimeOut_data();
     void transferTimeOut();
     void helloIsAnsweredInTheSamePoll();
+    void onePollSendsItsFramesInOrder();
     void connectTimeOut_data();
     void connectTimeOut();
     void watchdogFinishesItsTickAfterTheWindowCloses();
@@ -295,6 +296,13 @@ void LinkControllerTest::transferTimeOut()
     rig.watch(60);
     QCOMPARE(shownText, failureText);
     QCOMPARE(rig.view.linkBrokenShown, 0);
+
+    // A failed write leaves the link up: the next write needs no new connect.
+    if (write && !adapterVanishes) {
+        rig.link.Start_Write();
+        QCOMPARE(rig.view.writeText, WriteRunning);
+        QCOMPARE(rig.pollSent(), QList<QByteArray>{frames::blockWrite(rig.image, 0)});
+    }
 }
 
 void LinkControllerTest::helloIsAnsweredInTheSamePoll()
@@ -335,6 +343,24 @@ void LinkControllerTest::helloIsAnsweredInTheSamePoll()
     QVERIFY(rig.link.connected);
     QCOMPARE(rig.link.watchdogTicks, 0);
     QCOMPARE(rig.view.status, ConnectedStatus);
+}
+
+// A hello taken while a read and a write are both pending: the poll answers
+// it between the read request and the block write.
+void LinkControllerTest::onePollSendsItsFramesInOrder()
+{
+    Rig rig;
+    rig.connect();
+    rig.link.Start_Read();
+    rig.link.Start_Write();
+    rig.port.feed(frames::helloAnswer());
+    const QList<QByteArray> expected{frames::readRequest(0), frames::helloAnswer(),
+                                     frames::blockWrite(rig.image, 0)};
+    QCOMPARE(rig.pollSent(), expected);
+    QVERIFY(!rig.link.helloReplyPending);
+    // The hello is answered once; the pending read and write go on.
+    const QList<QByteArray> next{frames::readRequest(0), frames::blockWrite(rig.image, 0)};
+    QCOMPARE(rig.pollSent(), next);
 }
 
 void LinkControllerTest::connectTimeOut_data()

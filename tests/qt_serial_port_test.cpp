@@ -105,7 +105,9 @@ private slots:
     void opensDespiteMissingModemLines();
     void writtenBytesArrive();
     void readTakesAtMostWhatIsAsked();
+    void bytesFromBeforeTheOpenAreDropped();
     void missingPortDoesNotOpen();
+    void portHeldElsewhereDoesNotOpen();
     void unpluggedAdapterStopsTheLink();
 
 private:
@@ -230,6 +232,22 @@ void QtSerialPortTest::readTakesAtMostWhatIsAsked()
     QVERIFY(port.read(frames::ReceiveMax).isEmpty());
 }
 
+// A device that was greeting before the connect must not have its old hellos
+// taken as an answer to the new one.
+void QtSerialPortTest::bytesFromBeforeTheOpenAreDropped()
+{
+    QVERIFY(m_pty->send(QByteArray::fromHex("AA0101AA0101AA01")));
+    QtSerialPort port;
+    QVERIFY(port.open(QStringLiteral("COM5")));
+    QTest::qWait(200);
+    QCOMPARE(port.bytesWaiting(), qint64(0));
+    QVERIFY(port.read(frames::ReceiveMax).isEmpty());
+
+    QVERIFY(m_pty->send(QByteArray::fromHex("AA020103")));
+    QTRY_COMPARE(port.bytesWaiting(), qint64(4));
+    QCOMPARE(port.read(frames::ReceiveMax), QByteArray::fromHex("AA020103"));
+}
+
 void QtSerialPortTest::missingPortDoesNotOpen()
 {
     if (QFileInfo::exists(QStringLiteral("/dev/ttyUSB14")) || QFileInfo::exists(QStringLiteral("/dev/ttyS14")))
@@ -241,6 +259,23 @@ void QtSerialPortTest::missingPortDoesNotOpen()
     QVERIFY(!port.isUsable());
     port.write(frames::helloAnswer());
     QVERIFY(port.read(frames::ReceiveMax).isEmpty());
+}
+
+void QtSerialPortTest::portHeldElsewhereDoesNotOpen()
+{
+    QtSerialPort holder;
+    QVERIFY(holder.open(QStringLiteral("COM5")));
+
+    QtSerialPort port;
+    QVERIFY(!port.open(QStringLiteral("COM5")));
+    QVERIFY(!port.isUsable());
+    QVERIFY(holder.isUsable());
+
+    // Once the other side lets go, the same name opens.
+    holder.close();
+    QVERIFY(port.open(QStringLiteral("COM5")));
+    port.write(frames::readRequest(0));
+    QCOMPARE(m_pty->receive(4), QByteArray::fromHex("AA030003"));
 }
 
 void QtSerialPortTest::unpluggedAdapterStopsTheLink()
