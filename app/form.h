@@ -21,6 +21,9 @@ public:
     virtual void FormDeactivate() {}
     // The window is closing, whatever closed it.
     virtual void FormClose() {}
+    // Whether a box coming up in front of the window takes its activation
+    // (and the box's closing gives it back), as another window's would.
+    virtual bool boxesDeactivate() const { return true; }
 
     UiService &ui() const { return m_ui; }
 

@@ -107,13 +107,19 @@ void UiService::closeWindow(Form *window)
     if (index < 0)
         return;
     const bool wasInFront = index == m_stack.size() - 1;
+    // A window whose boxes leave it active is still the active one when it
+    // is closed from under its own box (the link-broken window does that).
+    const bool activeUnderBoxes =
+        !window->boxesDeactivate()
+        && std::none_of(m_stack.cbegin() + index + 1, m_stack.cend(),
+                        [](const Entry &e) { return e.form != nullptr; });
     Entry entry = m_stack.takeAt(index);
     window->hide();
     window->FormClose();
-    if (wasInFront) {
+    if (wasInFront || activeUnderBoxes)
         deactivate(window);
+    if (wasInFront)
         activate(activeForm());
-    }
     if (entry.afterClosed)
         entry.afterClosed();
 }
@@ -123,7 +129,8 @@ int UiService::pushBox()
     const int id = m_nextId++;
     Form *below = activeForm();
     m_stack.append(Entry{nullptr, {}, id});
-    deactivate(below);
+    if (below && below->boxesDeactivate())
+        deactivate(below);
     return id;
 }
 
@@ -134,8 +141,9 @@ void UiService::popBox(int id)
             continue;
         const bool wasInFront = i == m_stack.size() - 1;
         m_stack.removeAt(i);
-        if (wasInFront)
-            activate(activeForm());
+        Form *front = activeForm();
+        if (wasInFront && front && front->boxesDeactivate())
+            activate(front);
         return;
     }
 }

@@ -12,7 +12,10 @@ class QWidget;
 
 // The one place that shows windows modally, shows message boxes and asks
 // for files. It keeps the stack of windows and boxes in front of each other
-// and fires the activate/deactivate reactions that the editors rely on.
+// and fires the activate/deactivate reactions that the editors rely on: a
+// window or a box coming in front deactivates the window below (a box only
+// when that window's boxesDeactivate() says so), and its closing activates
+// the window then in front.
 //
 // Modal windows do not block the caller: showModal returns at once and the
 // window stays in front until closed; what has to happen after it closes is

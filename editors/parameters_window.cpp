@@ -356,6 +356,18 @@ int TForm2::presetFor(const QString &number)
 
 // ---- activation, fill and store ---------------------------------------------
 
+// The boxes of the field checks come up in front of this window, but the
+// user has not left it for them: storing and refilling around every box would
+// put the stored settings back over what is being edited (an SMS centre typed
+// under "INNY" would jump to its operator, the preset code would run the
+// balance-code check a second time) and would restart the settle delay after
+// each box. Leaving the window and opening the mask or messages window store
+// and refill as always.
+bool TForm2::boxesDeactivate() const
+{
+    return false;
+}
+
 void TForm2::FormActivate()
 {
     m_main.Start_Settle();

@@ -62,6 +62,7 @@ public:
     // ---- handlers -------------------------------------------------------------
     void FormActivate() override;
     void FormDeactivate() override;
+    bool boxesDeactivate() const override;
     void wyswietl_nastawy();
     void RadioGroup6Click();
     void Edit7Change();

@@ -41,6 +41,9 @@ private slots:
     void settleGateKeepsQuiet();
     void alwaysRunChecksIgnoreTheGate();
     void storedBadLimitIsReplacedOnOpening();
+    void boxLeavesTheWindowAsItIs_data();
+    void boxLeavesTheWindowAsItIs();
+    void closedUnderItsOwnBoxStores();
 };
 
 namespace {
@@ -254,21 +257,28 @@ void ParameterChecksTest::clearedTestTargetStaysCleared()
 
 void ParameterChecksTest::balanceCode_data()
 {
+    QTest::addColumn<QByteArray>("storedCentre");   // chooses the operator item
     QTest::addColumn<QString>("input");
     QTest::addColumn<bool>("refused");
 
-    QTest::newRow("operator code") << "*101#" << false;
-    QTest::newRow("letters") << "abc*#" << false;
-    QTest::newRow("20 characters") << QString(20, QLatin1Char('1')) << false;
-    QTest::newRow("21 characters") << QString(21, QLatin1Char('1')) << true;
+    QTest::newRow("operator code") << QByteArray() << "*101#" << false;
+    QTest::newRow("letters") << QByteArray() << "abc*#" << false;
+    QTest::newRow("20 characters") << QByteArray() << QString(20, QLatin1Char('1')) << false;
+    QTest::newRow("21 characters") << QByteArray() << QString(21, QLatin1Char('1')) << true;
+    // With an operator chosen the box must still come once, not once more
+    // for the operator's own code.
+    QTest::newRow("21 characters under ERA")
+        << QByteArray("48602951111") << QString(21, QLatin1Char('1')) << true;
 }
 
 void ParameterChecksTest::balanceCode()
 {
+    QFETCH(QByteArray, storedCentre);
     QFETCH(QString, input);
     QFETCH(bool, refused);
 
     AppFixture app;
+    app.main->deviceSettings.smsCentreNumber = storedCentre;
     TForm2 &w = openSettled(app);
     w.Edit2->setText(QStringLiteral("*100#"));
     app.settle();
@@ -508,6 +518,84 @@ void ParameterChecksTest::storedBadLimitIsReplacedOnOpening()
     w.SpeedButton2Click();
     QCOMPARE(app.main->deviceSettings.dailySmsLimit, QByteArray("20"));
     QVERIFY(app.main->deviceSettings.userNumbers[4].isEmpty());
+}
+
+void ParameterChecksTest::boxLeavesTheWindowAsItIs_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("box");
+
+    QTest::newRow("daily limit") << "Edit1" << "0"
+                                 << "Błąd! Dobowy limit SMS nie może zaczynać sie od liczby 0";
+    QTest::newRow("days") << "Edit3" << "x"
+                          << "Błąd! Czasowe informowanie o stanie konta musi zawierać się w przedziale od 1 do 999 dni";
+    QTest::newRow("drive time") << "Edit5" << "x"
+                                << "Błąd! Automatyczne wysterowanie wyjscia 1 musi zawierać się w przedziale od 1 do 999 sekund.";
+    QTest::newRow("user number") << "Edit10" << "12a" << NotDigits;
+}
+
+// A box of a check does not take the user out of the window: nothing is
+// stored and nothing refilled around it, and the checks stay live.
+void ParameterChecksTest::boxLeavesTheWindowAsItIs()
+{
+    QFETCH(QString, edit);
+    QFETCH(QString, input);
+    QFETCH(QString, box);
+
+    AppFixture app;
+    app.main->deviceSettings.smsCentreNumber = "48601000310";   // PLUS
+    TForm2 &w = openSettled(app);
+    w.radiogroup6->setItemIndex(4);
+    w.Edit7->setText(QStringLiteral("48602951111"));   // ERA's number typed under INNY
+    w.Edit2->setText(QStringLiteral("*777#"));
+    w.CheckBox17->setChecked(false);
+    QVERIFY(app.takeBoxes().isEmpty());
+
+    editNamed(w, edit)->setText(input);
+
+    QCOMPARE(app.takeBoxes(), QStringList{box});
+    QVERIFY(app.main->settled);
+    QCOMPARE(app.ui.activeForm(), &w);
+    QCOMPARE(w.radiogroup6->itemIndex(), 4);
+    QVERIFY(w.Edit7->isEnabled());
+    QCOMPARE(w.Edit7->text(), QStringLiteral("48602951111"));
+    QCOMPARE(w.Edit2->text(), QStringLiteral("*777#"));
+    QVERIFY(!w.CheckBox17->isChecked());
+    // Still what the window was opened with: the window has not been left.
+    QCOMPARE(app.main->deviceSettings.smsCentreNumber, QByteArray("48601000310"));
+    QVERIFY(app.main->deviceSettings.echoOn);
+
+    w.SpeedButton2Click();
+    QCOMPARE(app.main->deviceSettings.smsCentreNumber, QByteArray("48602951111"));
+    QCOMPARE(app.main->deviceSettings.balanceCheckCode, QByteArray("*777#"));
+    QVERIFY(!app.main->deviceSettings.echoOn);
+}
+
+// The link-broken window can close the parameters window while one of its
+// boxes is up; what the window held is stored all the same, and the next
+// opening fills it afresh.
+void ParameterChecksTest::closedUnderItsOwnBoxStores()
+{
+    AppFixture app;
+    TForm2 &w = openSettled(app);
+    w.Edit8->setText(QStringLiteral("48601000001"));
+    app.ui.onBox = [&](const UiService::Box &) {
+        app.ui.onBox = nullptr;
+        app.ui.closeWindow(&w);
+    };
+
+    w.Edit1->setText(QStringLiteral("0"));
+
+    QVERIFY(!app.ui.isShown(&w));
+    QCOMPARE(app.main->deviceSettings.userNumbers[1], QByteArray("48601000001"));
+
+    app.main->deviceSettings.userNumbers[1] = "48601000009";
+    app.main->settled = true;
+    app.main->SpeedButton6Click();
+    QCOMPARE(app.ui.activeForm(), &w);
+    QVERIFY(!app.main->settled);
+    QCOMPARE(w.Edit8->text(), QStringLiteral("48601000009"));
 }
 
 QTEST_MAIN(ParameterChecksTest)
