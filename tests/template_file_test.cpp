@@ -84,16 +84,6 @@ DeviceImage preparedImage(DeviceSettings &masks)
     return image;
 }
 
-void openMessagesWindow(AppFixture &f)
-{
-    f.main->SpeedButton6Click();
-    f.settle();
-    f.main->Form2->radiogroup6->setItemIndex(1);   // ERA: a valid SMS centre
-    f.main->Form2->SpeedButton1Click();
-    QVERIFY(f.ui.isShown(f.main->Form3));
-    f.takeBoxes();
-}
-
 } // namespace
 
 class TemplateFileTest : public QObject
@@ -369,7 +359,7 @@ void TemplateFileTest::saveFromTheMessagesWindow()
     QFETCH(QString, box);
 
     AppFixture f;
-    openMessagesWindow(f);
+    QVERIFY(f.openMessagesWindow());
     f.main->link().writePending = true;
 
     f.ui.queueFileAnswer(name.isEmpty() ? QString() : path(name));
@@ -395,7 +385,7 @@ void TemplateFileTest::saveFromTheMessagesWindow()
 void TemplateFileTest::failedBuildShowsNoDialog()
 {
     AppFixture f;
-    openMessagesWindow(f);
+    QVERIFY(f.openMessagesWindow());
     f.main->Form2->radiogroup6->setItemIndex(4);   // INNY: the SMS centre emptied
     f.takeBoxes();
     f.main->link().writePending = true;
@@ -419,7 +409,7 @@ void TemplateFileTest::failedBuildShowsNoDialog()
 void TemplateFileTest::conversionErrorEndsTheSave()
 {
     AppFixture f;
-    openMessagesWindow(f);
+    QVERIFY(f.openMessagesWindow());
     TForm2 &p = *f.main->Form2;
     p.RadioGroup4->setItemIndex(0);    // TAK
     p.Edit5->clear();

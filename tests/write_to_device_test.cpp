@@ -41,16 +41,6 @@ void connectDevice(AppFixture &f)
     f.port->clearWritten();
 }
 
-void openMessagesWindow(AppFixture &f)
-{
-    f.main->SpeedButton6Click();
-    f.settle();
-    f.main->Form2->radiogroup6->setItemIndex(1);   // ERA: a valid SMS centre
-    f.main->Form2->SpeedButton1Click();
-    QVERIFY(f.ui.isShown(f.main->Form3));
-    f.takeBoxes();
-}
-
 enum class Fault { SmsCentreEmpty, TestIndexMissing };
 
 void makeFault(AppFixture &f, Fault fault)
@@ -86,7 +76,7 @@ private slots:
 void WriteToDeviceTest::notConnectedRunsNoBuild()
 {
     AppFixture f;
-    openMessagesWindow(f);
+    QVERIFY(f.openMessagesWindow());
     makeFault(f, Fault::SmsCentreEmpty);
     f.main->link().watchdogArmed = true;
     const DeviceImage before = f.main->deviceImage;
@@ -121,7 +111,7 @@ void WriteToDeviceTest::buildFailureSendsNothing()
 
     AppFixture f;
     connectDevice(f);
-    openMessagesWindow(f);
+    QVERIFY(f.openMessagesWindow());
     makeFault(f, fault);
     f.main->link().watchdogArmed = true;
 
@@ -151,7 +141,7 @@ void WriteToDeviceTest::conversionErrorEndsTheWrite()
 {
     AppFixture f;
     connectDevice(f);
-    openMessagesWindow(f);
+    QVERIFY(f.openMessagesWindow());
     f.main->Form2->RadioGroup5->setItemIndex(0);   // TAK
     f.main->Form2->Edit12->clear();
     f.takeBoxes();
@@ -169,7 +159,7 @@ void WriteToDeviceTest::writesTheBuiltImageBlockByBlock()
 {
     AppFixture f;
     connectDevice(f);
-    openMessagesWindow(f);
+    QVERIFY(f.openMessagesWindow());
     f.main->Form3->Edit3->setText(QStringLiteral("Zasilanie wrocilo"));
     f.main->link().watchdogArmed = true;
 

@@ -2,6 +2,10 @@
 
 #include "support/fake_serial_port.h"
 
+#include "editors/messages_window.h"
+#include "editors/parameters_window.h"
+#include "editors/radio_group.h"
+
 AppFixture::AppFixture()
 {
     ui.setAutomatic(true);
@@ -19,4 +23,14 @@ void AppFixture::settle()
 {
     for (int i = 0; i < 3; ++i)
         main->Timer3Timer();
+}
+
+bool AppFixture::openMessagesWindow()
+{
+    main->SpeedButton6Click();
+    settle();
+    main->Form2->radiogroup6->setItemIndex(1);
+    main->Form2->SpeedButton1Click();
+    takeBoxes();
+    return ui.isShown(main->Form3);
 }

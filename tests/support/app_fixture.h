@@ -20,6 +20,10 @@ struct AppFixture
 
     // Runs the settle ticks until the parameters window's checks are live.
     void settle();
+    // Main window -> parameters window (ERA chosen, so the SMS centre is
+    // valid) -> messages window; the boxes seen on the way are dropped.
+    // False when the messages window did not come up.
+    bool openMessagesWindow();
     // Texts of the boxes shown since the last call.
     QStringList takeBoxes() { return ui.takeBoxTexts(); }
 };
