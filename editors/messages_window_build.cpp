@@ -11,7 +11,6 @@
 #include <QCheckBox>
 #include <QLineEdit>
 
-#include <functional>
 #include <utility>
 
 namespace {
@@ -66,17 +65,27 @@ BuildInput gatherInput(const TForm2 &parameters, const TForm3 &messages)
     return in;
 }
 
-// Runs its action when the button's work is over, however it ended.
-class AtActionEnd
+// Closes the window when the button's work is over, however it ended, if a
+// closing failure of the build asked for that meanwhile.
+class CloseAtActionEnd
 {
 public:
-    explicit AtActionEnd(std::function<void()> action) : m_action(std::move(action)) {}
-    ~AtActionEnd() { m_action(); }
-    AtActionEnd(const AtActionEnd &) = delete;
-    AtActionEnd &operator=(const AtActionEnd &) = delete;
+    CloseAtActionEnd(Form &window, bool &closeRequested)
+        : m_window(window), m_closeRequested(closeRequested)
+    {
+        m_closeRequested = false;
+    }
+    ~CloseAtActionEnd()
+    {
+        if (std::exchange(m_closeRequested, false))
+            m_window.closeForm();
+    }
+    CloseAtActionEnd(const CloseAtActionEnd &) = delete;
+    CloseAtActionEnd &operator=(const CloseAtActionEnd &) = delete;
 
 private:
-    std::function<void()> m_action;
+    Form &m_window;
+    bool &m_closeRequested;
 };
 
 } // namespace
@@ -119,11 +128,7 @@ void TForm3::SpeedButton4Click()
         return;
     }
 
-    m_closeAfterAction = false;
-    const AtActionEnd end([this] {
-        if (std::exchange(m_closeAfterAction, false))
-            closeForm();
-    });
+    const CloseAtActionEnd end(*this, m_closeAfterAction);
     if (!zapisz_nastawy())
         return;
     if (buildFailed) {
@@ -135,11 +140,7 @@ void TForm3::SpeedButton4Click()
 
 void TForm3::SpeedButton3Click()
 {
-    m_closeAfterAction = false;
-    const AtActionEnd end([this] {
-        if (std::exchange(m_closeAfterAction, false))
-            closeForm();
-    });
+    const CloseAtActionEnd end(*this, m_closeAfterAction);
     if (!zapisz_nastawy())
         return;
     if (!buildFailed) {
