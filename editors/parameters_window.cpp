@@ -18,6 +18,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopedValueRollback>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -372,6 +373,9 @@ void TForm2::FormActivate()
 {
     m_main.Start_Settle();
     m_main.indexCheckArmed = false;
+    m_testTargetCleared = false;
+
+    const QScopedValueRollback filling(m_filling, true);
 
     const DeviceSettings &s = m_main.deviceSettings;
     Edit7->setText(shown(s.smsCentreNumber));
@@ -488,6 +492,12 @@ void TForm2::FormDeactivate()
     s.output2Seconds = stored(Edit12);
 
     setBoxEnabled(Edit2, CheckBox9->isChecked());
+
+    if (m_testTargetCleared && m_main.Form3) {
+        m_testTargetCleared = false;
+        s.testMode = std::uint8_t(m_main.Form3->testModeFromBoxes());
+        s.testUserIndex = stored(m_main.Form3->Edit11);
+    }
 }
 
 // ---- operator presets and the SMS centre -----------------------------------

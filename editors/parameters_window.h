@@ -115,4 +115,8 @@ private:
     void driveTimeChange(QLineEdit *seconds, RadioGroup *automatic, const QString &message);
 
     TForm1 &m_main;
+    // Set while the window fills its controls from the settings on activation.
+    bool m_filling = false;
+    // The user-number check turned the test SMS off since the last store.
+    bool m_testTargetCleared = false;
 };

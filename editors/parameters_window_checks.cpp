@@ -68,9 +68,11 @@ void TForm2::userNumberChange(int user)
 
     // The test SMS cannot go to a user who has no number any more. An index
     // that is not a whole number names no user, so it is left to the index
-    // check of the messages window.
+    // check of the messages window. While this window fills itself the
+    // messages window still shows the test choice of the last visit, not the
+    // one of the settings being shown, so there is nothing to judge yet.
     TForm3 *messages = m_main.Form3;
-    if (!box->text().isEmpty() || !messages || !messages->CheckBox1->isChecked())
+    if (m_filling || !box->text().isEmpty() || !messages || !messages->CheckBox1->isChecked())
         return;
     const std::optional<qint64> index = wholeNumber(messages->Edit11->text());
     if (!index || *index != user)
@@ -82,12 +84,10 @@ void TForm2::userNumberChange(int user)
     // Neither test box is on now, so the index box goes grey and inactive,
     // as the messages window leaves it whenever no test is chosen.
     setBoxEnabled(messages->Edit11, false);
-    // The test choice is kept in the settings too, and the next activation
-    // shows it from there: without this, the test would come back aimed at
-    // the user who has just lost the number.
-    DeviceSettings &s = m_main.deviceSettings;
-    s.testMode = messages->CheckBox2->isChecked() ? 2 : 0;
-    s.testUserIndex.clear();
+    // Stored with the window's other values when it is left: the next
+    // activation shows the test choice from the settings, and it must not
+    // come back aimed at the user who has just lost the number.
+    m_testTargetCleared = true;
 }
 
 // ---- balance reporting ----------------------------------------------------------

@@ -1,14 +1,18 @@
+#include "app/progress_window.h"
 #include "editors/messages_window.h"
 #include "editors/parameters_window.h"
+#include "link/frames.h"
 #include "editors/radio_group.h"
 #include "settings/decoding.h"
 #include "settings/device_image.h"
 #include "settings/encoding.h"
 #include "settings/template_file.h"
 #include "support/app_fixture.h"
+#include "support/fake_serial_port.h"
 
 #include <QCheckBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -114,6 +118,8 @@ private slots:
     void saveFromTheMessagesWindow();
     void failedBuildShowsNoDialog();
     void conversionErrorEndsTheSave();
+    void arrivingTestTargetSurvivesTheLastVisit_data();
+    void arrivingTestTargetSurvivesTheLastVisit();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -424,6 +430,88 @@ void TemplateFileTest::conversionErrorEndsTheSave()
     QVERIFY(!QFile::exists(path("never.sbn")));
     QVERIFY(f.main->link().writePending);
     QVERIFY(f.ui.isShown(f.main->Form3));
+}
+
+// Settings that arrive from a file or from the device bring their own test
+// choice; what the messages window showed on the last visit must not judge
+// them. Here the last visit aimed the test at user 2, and the arriving
+// settings have no user 2 but aim the test at user 3.
+void TemplateFileTest::arrivingTestTargetSurvivesTheLastVisit_data()
+{
+    QTest::addColumn<bool>("fromDevice");
+    QTest::newRow("template") << false;
+    QTest::newRow("device read") << true;
+}
+
+void TemplateFileTest::arrivingTestTargetSurvivesTheLastVisit()
+{
+    QFETCH(bool, fromDevice);
+
+    BuildInput in;
+    in.smsCentre = "48500100200";
+    in.userNumbers[3] = "600300300";
+    in.testSms = true;
+    in.testIndex = "3";
+    for (int slot = 0; slot < layout::SlotCount; ++slot)
+        in.slotTexts[std::size_t(slot)] = fallbackSlotText(slot);
+    DeviceSettings masks;
+    DeviceImage arriving;
+    QVERIFY(!zapisz_nastawy(in, arriving, masks).failed);
+    QCOMPARE(arriving.at(130), std::uint8_t(1));
+    QCOMPARE(arriving.at(131), std::uint8_t(3));
+
+    AppFixture f;
+    TForm1 &main = *f.main;
+    // The last visit: user 2 gets a number and the test goes to user 2.
+    main.SpeedButton6Click();
+    f.settle();
+    main.Form2->radiogroup6->setItemIndex(1);
+    main.Form2->Edit9->setText(QStringLiteral("600200200"));
+    main.Form2->SpeedButton1Click();
+    QVERIFY(f.ui.isShown(main.Form3));
+    main.Form3->CheckBox1->setChecked(true);
+    main.Form3->Edit11->setText(QStringLiteral("2"));
+    main.Form3->SpeedButton2Click();
+    main.Form2->SpeedButton2Click();
+    QCOMPARE(int(main.deviceSettings.testMode), 1);
+    QCOMPARE(main.deviceSettings.testUserIndex, Text("2"));
+    f.takeBoxes();
+
+    if (fromDevice) {
+        main.SpeedButton1Click();
+        f.port->feed(frames::helloAnswer());
+        main.Timer1Timer();
+        QVERIFY(main.link().connected);
+        main.SpeedButton5Click();
+        for (std::uint8_t block = 0; block < 4; ++block) {
+            const QByteArray data(reinterpret_cast<const char *>(arriving.data()) + block * 512, 512);
+            f.port->feed(frames::blockFrame(frames::CmdRead, block, data));
+            main.Timer1Timer();
+        }
+        QCOMPARE(main.Form4->Label1->text(), QStringLiteral("Ustawienia zostały pobrane"));
+        main.Form4->Button1Click();
+    } else {
+        QVERIFY(saveTemplate(path("arriving.sbn"), arriving));
+        f.ui.queueFileAnswer(path("arriving.sbn"));
+        main.SpeedButton7Click();
+    }
+
+    QVERIFY(f.ui.isShown(main.Form2));
+    QCOMPARE(f.takeBoxes(), QStringList());
+    QVERIFY(main.Form3->CheckBox1->isChecked());
+    QCOMPARE(main.Form3->Edit11->text(), QStringLiteral("3"));
+    QCOMPARE(int(main.deviceSettings.testMode), 1);
+    QCOMPARE(main.deviceSettings.testUserIndex, Text("3"));
+
+    // What a save then writes is the test choice that arrived.
+    f.settle();
+    main.Form2->SpeedButton1Click();
+    QVERIFY(f.ui.isShown(main.Form3));
+    f.ui.queueFileAnswer(path("saved.sbn"));
+    main.Form3->SpeedButton3Click();
+    QCOMPARE(f.takeBoxes(), QStringList{SaveDone});
+    const QByteArray saved = readAll(path("saved.sbn"));
+    QCOMPARE(saved.mid(130, 3), bytesOf(arriving).mid(130, 3));
 }
 
 QTEST_MAIN(TemplateFileTest)
