@@ -19,7 +19,14 @@ RadioGroup::RadioGroup(const QString &caption, const QStringList &items, QWidget
         m_buttons.append(button);
         layout->addWidget(button);
     }
-    connect(m_group, &QButtonGroup::idClicked, this, &RadioGroup::setItemIndex);
+    // Toggled, not clicked: a screen reader's toggle action and a button
+    // checked by code select an item without any click, and the group must
+    // follow what the screen shows. The button left behind reports its
+    // unticking too; only the newly ticked one counts.
+    connect(m_group, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
+        if (checked)
+            setItemIndex(id);
+    });
 }
 
 void RadioGroup::setItemIndex(int index)

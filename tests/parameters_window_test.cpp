@@ -5,6 +5,7 @@
 #include "editors/radio_group.h"
 #include "support/app_fixture.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QFrame>
 #include <QGroupBox>
@@ -45,6 +46,10 @@ private slots:
 
     void outputInterlocks_data();
     void outputInterlocks();
+    void radioReactionsWhateverSelects_data();
+    void radioReactionsWhateverSelects();
+    void checksRunOnAccessibleChanges_data();
+    void checksRunOnAccessibleChanges();
     void factorySettings();
 
     void settleDelayOnActivation();
@@ -544,6 +549,124 @@ void ParametersWindowTest::outputInterlocks()
     QCOMPARE(seconds->isEnabled(), secondsEnabled);
     QCOMPARE(boxColour(seconds), secondsEnabled ? BoxColour::Window : BoxColour::ScrollBar);
     QCOMPARE(seconds->text(), secondsAfter);
+}
+
+// The user, the keyboard, a screen reader's toggle action and the program
+// itself all select an item; the interlock must follow each of them, and the
+// group must report the item the screen shows.
+void ParametersWindowTest::radioReactionsWhateverSelects_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("mouse click") << "click";
+    QTest::newRow("arrow key") << "key";
+    QTest::newRow("accessibility toggle") << "toggle";
+    QTest::newRow("accessibility press") << "press";
+    QTest::newRow("button checked by the program") << "program";
+}
+
+void ParametersWindowTest::radioReactionsWhateverSelects()
+{
+    QFETCH(QString, how);
+
+    AppFixture app;
+    app.main->deviceSettings.output1Permanent = true;
+    TForm2 &w = openSettled(app);
+    QCOMPARE(w.RadioGroup2->itemIndex(), 0);    // AKTYWNE
+    QCOMPARE(w.RadioGroup4->itemIndex(), 1);    // NIE
+    QVERIFY(!w.Edit5->isEnabled());
+
+    int reactions = 0;
+    connect(w.RadioGroup4, &RadioGroup::itemIndexChanged, [&] { ++reactions; });
+    QRadioButton *tak = w.RadioGroup4->button(0);
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(tak);
+    QVERIFY(accessible && accessible->actionInterface());
+    if (how == "click") {
+        QTest::mouseClick(tak, Qt::LeftButton);
+    } else if (how == "key") {
+        QApplication::setActiveWindow(&w);
+        w.RadioGroup4->button(1)->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), w.RadioGroup4->button(1));
+        QTest::keyClick(w.RadioGroup4->button(1), Qt::Key_Up);
+    } else if (how == "toggle") {
+        accessible->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    } else if (how == "press") {
+        accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QTRY_VERIFY(tak->isChecked());
+    } else {
+        tak->setChecked(true);
+    }
+
+    QVERIFY(tak->isChecked());
+    QCOMPARE(w.RadioGroup4->itemIndex(), 0);
+    QCOMPARE(reactions, 1);
+    // The interlock: no longer permanently active, 30 seconds proposed.
+    QCOMPARE(w.RadioGroup2->itemIndex(), 1);
+    QVERIFY(!w.RadioGroup2->button(0)->isChecked());
+    QVERIFY(w.RadioGroup2->button(1)->isChecked());
+    QVERIFY(w.Edit5->isEnabled());
+    QCOMPARE(w.Edit5->text(), QStringLiteral("30"));
+
+    // Selecting the item already selected is no change.
+    w.Edit5->setText(QStringLiteral("45"));
+    tak->setChecked(true);
+    accessible->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    w.RadioGroup4->setItemIndex(0);
+    QCOMPARE(reactions, 1);
+    QCOMPARE(w.Edit5->text(), QStringLiteral("45"));
+
+    // What is stored is what the screen shows.
+    w.SpeedButton2Click();
+    QVERIFY(!app.main->deviceSettings.output1Permanent);
+    QVERIFY(app.main->deviceSettings.output1Auto);
+    QCOMPARE(app.main->deviceSettings.output1Seconds, QByteArray("45"));
+}
+
+// Check boxes and edit boxes changed through the accessibility interfaces
+// run their checks as a click or typing does.
+void ParametersWindowTest::checksRunOnAccessibleChanges_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("value");      // empty: the toggle action
+    QTest::addColumn<QStringList>("boxes");
+    QTest::addColumn<QString>("after");       // text, or "checked"/"unchecked"
+
+    QTest::newRow("SMS-count report without a code")
+        << "CheckBox20" << QString()
+        << QStringList{QStringLiteral("Zdefiniuj najpierw numer badania stanu konta")} << "unchecked";
+    QTest::newRow("daily limit of 0")
+        << "Edit1" << "0"
+        << QStringList{QStringLiteral("Błąd! Dobowy limit SMS nie może zaczynać sie od liczby 0")}
+        << "20";
+    QTest::newRow("user number with a letter")
+        << "Edit8" << "12a" << QStringList{QStringLiteral("Numer powinien zawierać tylko cyfry")}
+        << "";
+}
+
+void ParametersWindowTest::checksRunOnAccessibleChanges()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, value);
+    QFETCH(QStringList, boxes);
+    QFETCH(QString, after);
+
+    AppFixture app;
+    TForm2 &w = openSettled(app);
+    QWidget *widget = w.findChild<QWidget *>(control);
+    QVERIFY(widget);
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
+    QVERIFY(accessible);
+    if (value.isEmpty()) {
+        QVERIFY(accessible->actionInterface());
+        accessible->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    } else {
+        accessible->setText(QAccessible::Value, value);
+    }
+
+    QCOMPARE(app.takeBoxes(), boxes);
+    if (auto *box = qobject_cast<QCheckBox *>(widget))
+        QCOMPARE(box->isChecked(), after == "checked");
+    else
+        QCOMPARE(qobject_cast<QLineEdit *>(widget)->text(), after);
 }
 
 void ParametersWindowTest::factorySettings()
