@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 
+#include "app/feedback_text.h"
 #include "app/notice_windows.h"
 #include "app/picture_button.h"
 #include "app/progress_window.h"
@@ -87,7 +88,8 @@ void TForm1::buildLayout()
     Label5->setMinimumHeight(48);
     Label5->setFrameShape(QFrame::Box);
     Label5->setMargin(4);
-    Label5->setAccessibleName(QStringLiteral("Stan połączenia"));
+    // Named by its text, so that a screen reader reads the link's state.
+    Label5->setAccessibleDescription(QStringLiteral("Stan połączenia"));
 
     ComboBox1 = new QComboBox(this);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
@@ -360,13 +362,13 @@ void TForm1::odczytaj_maski() { ::odczytaj_maski(deviceImage, deviceSettings); }
 
 void TForm1::setStatus(const QString &text)
 {
-    Label5->setText(text);
+    setFeedbackText(Label5, text);
 }
 
 void TForm1::setConnectTexts(const QString &upper, const QString &lower)
 {
-    Form6->Label1->setText(upper);
-    Form6->Label2->setText(lower);
+    setFeedbackText(Form6->Label1, upper);
+    setFeedbackText(Form6->Label2, lower);
 }
 
 void TForm1::setConnectBar(int value)
@@ -386,7 +388,7 @@ void TForm1::closeConnectWindow()
 
 void TForm1::setReadText(const QString &text)
 {
-    Form4->Label1->setText(text);
+    setFeedbackText(Form4->Label1, text);
 }
 
 void TForm1::setReadBar(int value)
@@ -401,7 +403,7 @@ void TForm1::showReadWindow()
 
 void TForm1::setWriteText(const QString &text)
 {
-    Form5->Label1->setText(text);
+    setFeedbackText(Form5->Label1, text);
 }
 
 void TForm1::setWriteBar(int value)

@@ -5,6 +5,7 @@
 #include "support/app_fixture.h"
 #include "support/fake_serial_port.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,6 +23,8 @@ private slots:
     void portChoice();
     void settleDelay();
     void readWithoutConnection();
+    void linkTextsReachScreenReaders_data();
+    void linkTextsReachScreenReaders();
     void buttonsAreNamed_data();
     void buttonsAreNamed();
     void noticeWindowsOpen_data();
@@ -106,6 +109,47 @@ void MainWindowTest::readWithoutConnection()
                  "włącz urządzenie a następnie nacinij przycisk \"Nawiąż połączenie\"")});
     QVERIFY(!app.main->Form4->isVisible());
     QCOMPARE(app.ui.activeForm(), app.main.get());
+}
+
+// The status line and the progress windows' texts are the link's feedback:
+// a screen reader must read the text itself, not a fixed name.
+void MainWindowTest::linkTextsReachScreenReaders_data()
+{
+    QTest::addColumn<QString>("label");
+    QTest::newRow("status line") << "status";
+    QTest::newRow("reading window") << "read";
+    QTest::newRow("programming window") << "write";
+    QTest::newRow("connecting window, upper line") << "upper";
+    QTest::newRow("connecting window, lower line") << "lower";
+}
+
+void MainWindowTest::linkTextsReachScreenReaders()
+{
+    QFETCH(QString, label);
+    AppFixture app;
+    TForm1 &w = *app.main;
+    QLabel *target = label == "status" ? w.Label5
+                     : label == "read"  ? w.Form4->Label1
+                     : label == "write" ? w.Form5->Label1
+                     : label == "upper" ? w.Form6->Label1
+                                        : w.Form6->Label2;
+    for (const QString &text : {QStringLiteral("Trwa nawiązywanie polączenia z urządzeniem"),
+                                QStringLiteral("Połączenie z urządzeniem nawiązane")}) {
+        if (label == "status")
+            w.setStatus(text);
+        else if (label == "read")
+            w.setReadText(text);
+        else if (label == "write")
+            w.setWriteText(text);
+        else if (label == "upper")
+            w.setConnectTexts(text, QString());
+        else
+            w.setConnectTexts(QString(), text);
+
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(target);
+        QVERIFY(accessible);
+        QCOMPARE(accessible->text(QAccessible::Name), text);
+    }
 }
 
 void MainWindowTest::buttonsAreNamed_data()
