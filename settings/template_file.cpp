@@ -3,9 +3,11 @@
 #include "settings/device_image.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include <algorithm>
+#include <optional>
 #include <cstring>
 
 namespace {
@@ -35,18 +37,62 @@ bool loadTemplate(const QString &path, DeviceImage &image)
     return true;
 }
 
+namespace {
+
+// What a save that fails part-way leaves behind is put back. Only a direct
+// write can leave anything: a file written by way of a temporary one is not
+// touched until the temporary file is complete.
+constexpr qint64 RestoreLimit = 1 << 20;
+
+std::optional<QByteArray> contentsOf(const QString &path)
+{
+    QFile file(path);
+    if (file.size() > RestoreLimit || !file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return bytes;
+}
+
+void restore(const QString &path, const QByteArray &old)
+{
+    if (contentsOf(path) == old)
+        return;
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+        file.write(old);
+}
+
+} // namespace
+
 bool saveTemplate(const QString &path, const DeviceImage &image)
 {
+    // A device node, a pipe or a folder of that name is never replaced by a
+    // regular file; and a pipe with no reader would hold the tool up.
+    const QFileInfo target(path);
+    if (target.exists() && !target.isFile())
+        return false;
+    const std::optional<QByteArray> old =
+        target.exists() ? contentsOf(path) : std::optional<QByteArray>();
+
     // Unbuffered, so that a write the disk cuts short shows in what write()
     // returns: a buffered write reports every byte taken, and the commit then
     // puts a truncated file in place of the old one without a word.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return false;
-    const auto size = qint64(DeviceImage::size());
-    if (file.write(reinterpret_cast<const char *>(image.data()), size) != size) {
-        file.cancelWriting();
-        return false;
+    // A writable template in a folder that takes no new files (a shared
+    // folder, a read-only share with writable files) can only be written in
+    // place, as any editor would.
+    file.setDirectWriteFallback(true);
+    bool saved = false;
+    if (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        const auto size = qint64(DeviceImage::size());
+        if (file.write(reinterpret_cast<const char *>(image.data()), size) == size)
+            saved = file.commit();
+        else
+            file.cancelWriting();
     }
-    return file.commit();
+    if (!saved && old)
+        restore(path, *old);
+    return saved;
 }

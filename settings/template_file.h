@@ -14,5 +14,8 @@ bool loadTemplate(const QString &path, DeviceImage &image);
 
 // Writes the 4096 bytes. The bytes go to a temporary file in the same folder
 // that takes the chosen name only when complete, so a failed save never
-// destroys an existing template of that name.
+// destroys an existing template of that name. In a folder that takes no new
+// files an existing template is written in place, and put back as it was if
+// that write fails. Anything but a regular file of that name (a device node,
+// a pipe, a folder) makes the save fail and is left alone.
 bool saveTemplate(const QString &path, const DeviceImage &image);

@@ -20,6 +20,12 @@
 #ifdef Q_OS_UNIX
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+#ifdef Q_OS_LINUX
+#include <sys/fsuid.h>
+#include <sys/sysmacros.h>
 #endif
 
 Q_DECLARE_METATYPE(DeviceImage)
@@ -62,6 +68,53 @@ bool writeFile(const QString &path, const QByteArray &bytes)
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
+
+#ifdef Q_OS_LINUX
+// Files are created and renamed as another user for as long as this lives:
+// the folder permissions the test sets up then hold even for root.
+class AsOtherUser
+{
+public:
+    AsOtherUser()
+    {
+        if (geteuid() == 0) {
+            setfsgid(Nobody);
+            setfsuid(Nobody);
+        }
+    }
+    ~AsOtherUser()
+    {
+        if (geteuid() == 0) {
+            setfsuid(0);
+            setfsgid(0);
+        }
+    }
+    static constexpr uid_t Nobody = 65534;
+};
+
+// Lets the test make the disk "fill up" after limit bytes of any file.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t limit)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_saved);
+        m_handler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limited = m_saved;
+        limited.rlim_cur = limit;
+        setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_handler);
+    }
+
+private:
+    rlimit m_saved{};
+    void (*m_handler)(int) = nullptr;
+};
+#endif
 
 // A configuration as a user would prepare it, built the way the tool builds.
 DeviceImage preparedImage(DeviceSettings &masks)
@@ -106,6 +159,11 @@ private slots:
     void saveIntoAMissingFolderFails();
     void saveFailingHalfWayKeepsTheOldFile();
     void saveReplacesAnExistingFile();
+    void saveInAFolderThatTakesNoNewFiles_data();
+    void saveInAFolderThatTakesNoNewFiles();
+    void saveNeverReplacesWhatIsNotAFile_data();
+    void saveNeverReplacesWhatIsNotAFile();
+    void saveWhoseFileCannotTakeTheNameFails();
 
     // from the windows
     void loadFromTheMainWindow();
@@ -223,6 +281,117 @@ void TemplateFileTest::saveReplacesAnExistingFile()
     QCOMPARE(readAll(path("named")), bytesOf(patterned(4)));
 }
 
+// A shared folder where the user may change an existing template but not
+// create files: the template is written in place, and a write that fails
+// part-way puts the old bytes back.
+void TemplateFileTest::saveInAFolderThatTakesNoNewFiles_data()
+{
+    QTest::addColumn<bool>("diskFills");
+    QTest::newRow("written in place") << false;
+    QTest::newRow("disk fills up on the way") << true;
+}
+
+void TemplateFileTest::saveInAFolderThatTakesNoNewFiles()
+{
+#ifdef Q_OS_LINUX
+    QFETCH(bool, diskFills);
+    const QString folder = path("shared");
+    const QString file = folder + QStringLiteral("/old.sbn");
+    const QByteArray old = bytesOf(patterned(5)).left(500);
+    QVERIFY(QDir().mkdir(folder));
+    QVERIFY(writeFile(file, old));
+    QVERIFY(QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                     | QFile::ExeGroup | QFile::ExeOther));
+    QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
+                                            | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther));
+    QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup
+                                              | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
+    bool saved = false;
+    {
+        AsOtherUser other;
+        if (diskFills) {
+            FileSizeLimit limit(1000);
+            saved = saveTemplate(file, patterned(6));
+        } else {
+            saved = saveTemplate(file, patterned(6));
+        }
+    }
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    QCOMPARE(saved, !diskFills);
+    QCOMPARE(readAll(file), diskFills ? old : bytesOf(patterned(6)));
+    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("old.sbn")});
+#else
+    QSKIP("needs Linux file permissions");
+#endif
+}
+
+void TemplateFileTest::saveNeverReplacesWhatIsNotAFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("named pipe") << "fifo";
+    QTest::newRow("copy of /dev/full") << "device";
+    QTest::newRow("folder") << "folder";
+}
+
+void TemplateFileTest::saveNeverReplacesWhatIsNotAFile()
+{
+#ifdef Q_OS_UNIX
+    QFETCH(QString, kind);
+    const QString target = path("target.sbn");
+    const QByteArray native = QFile::encodeName(target);
+    if (kind == "fifo") {
+        QCOMPARE(mkfifo(native.constData(), 0666), 0);
+    } else if (kind == "device") {
+        if (mknod(native.constData(), S_IFCHR | 0666, makedev(1, 7)) != 0)
+            QSKIP("making a device node needs privileges");
+    } else {
+        QVERIFY(QDir().mkdir(target));
+    }
+
+    QVERIFY(!saveTemplate(target, patterned(3)));
+
+    const QFileInfo after(target);
+    QVERIFY(after.exists());
+    QVERIFY(!after.isFile());
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::System | QDir::Hidden | QDir::Dirs
+                                           | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("target.sbn")});
+#else
+    QSKIP("needs named pipes and device nodes");
+#endif
+}
+
+// The bytes are complete, but the finished file cannot take the chosen name:
+// in a folder with the sticky bit, another user's file cannot be replaced.
+void TemplateFileTest::saveWhoseFileCannotTakeTheNameFails()
+{
+#ifdef Q_OS_LINUX
+    if (geteuid() != 0)
+        QSKIP("needs a file of another user; runs as root");
+    const QString folder = path("sticky");
+    const QString file = folder + QStringLiteral("/old.sbn");
+    const QByteArray old = bytesOf(patterned(5));
+    QVERIFY(QDir().mkdir(folder));
+    QVERIFY(writeFile(file, old));
+    QCOMPARE(chmod(QFile::encodeName(m_dir->path()).constData(), 0711), 0);
+    QCOMPARE(chmod(QFile::encodeName(folder).constData(), 01777), 0);
+    QCOMPARE(chmod(QFile::encodeName(file).constData(), 0666), 0);
+
+    bool saved = true;
+    {
+        AsOtherUser other;
+        saved = saveTemplate(file, patterned(6));
+    }
+
+    QVERIFY(!saved);
+    QCOMPARE(readAll(file), old);
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("old.sbn")});
+#else
+    QSKIP("needs Linux file ownership");
+#endif
+}
+
 void TemplateFileTest::loadFromTheMainWindow()
 {
     DeviceSettings masks;
@@ -278,6 +447,10 @@ void TemplateFileTest::loadErrorDecodesNothing_data()
     QTest::addColumn<QString>("name");
     QTest::newRow("a folder") << QStringLiteral("folder.sbn");
     QTest::newRow("a missing file") << QStringLiteral("missing.sbn");
+#ifdef Q_OS_LINUX
+    // Opens, then fails at the first read.
+    QTest::newRow("a read that fails") << QStringLiteral("/proc/self/mem");
+#endif
 }
 
 void TemplateFileTest::loadErrorDecodesNothing()
@@ -290,7 +463,7 @@ void TemplateFileTest::loadErrorDecodesNothing()
     f.main->deviceSettings.smsCentreNumber = "123456";
     const DeviceSettings before = f.main->deviceSettings;
 
-    f.ui.queueFileAnswer(path(name));
+    f.ui.queueFileAnswer(QDir::isAbsolutePath(name) ? name : path(name));
     f.main->SpeedButton7Click();
 
     QCOMPARE(f.ui.boxes().size(), 1);
