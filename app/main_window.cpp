@@ -61,12 +61,18 @@ TForm1::TForm1(UiService &ui, std::unique_ptr<SerialPort> port, QWidget *parent)
     useCloseBoxOnly();
     setWindowFlag(Qt::WindowMinimizeButtonHint, false);
 
+    // Precise: a coarse timer may fire up to 5 % early, and after a block
+    // write the device needs the rest of a full poll period to store the
+    // block and acknowledge it. The time limits are counts of watch ticks.
     Timer1 = new QTimer(this);
     Timer1->setInterval(1000);
+    Timer1->setTimerType(Qt::PreciseTimer);
     Timer2 = new QTimer(this);
     Timer2->setInterval(300);
+    Timer2->setTimerType(Qt::PreciseTimer);
     Timer3 = new QTimer(this);
     Timer3->setInterval(50);
+    Timer3->setTimerType(Qt::PreciseTimer);
     connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
     connect(Timer2, &QTimer::timeout, this, &TForm1::Timer2Timer);
     connect(Timer3, &QTimer::timeout, this, &TForm1::Timer3Timer);

@@ -7,6 +7,7 @@
 
 #include <QAccessible>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -23,6 +24,7 @@ private slots:
     void portChoice();
     void settleDelay();
     void readWithoutConnection();
+    void firstBlockWaitsAFullPoll();
     void linkTextsReachScreenReaders_data();
     void linkTextsReachScreenReaders();
     void buttonsAreNamed_data();
@@ -52,6 +54,8 @@ void MainWindowTest::startUp()
     QCOMPARE(w.Timer1->interval(), 1000);
     QCOMPARE(w.Timer2->interval(), 300);
     QCOMPARE(w.Timer3->interval(), 50);
+    for (const QTimer *timer : {w.Timer1, w.Timer2, w.Timer3})
+        QCOMPARE(timer->timerType(), Qt::PreciseTimer);
 
     // Blank image, decoded as at start-up: the message texts are not decoded.
     QVERIFY(std::all_of(w.deviceImage.data(), w.deviceImage.data() + 4096,
@@ -149,6 +153,33 @@ void MainWindowTest::linkTextsReachScreenReaders()
         QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(target);
         QVERIFY(accessible);
         QCOMPARE(accessible->text(QAccessible::Name), text);
+    }
+}
+
+// After Start_Write the first block goes out a full poll period later, never
+// early: the device's time to store and acknowledge a block depends on it.
+void MainWindowTest::firstBlockWaitsAFullPoll()
+{
+    AppFixture app;
+    TForm1 &w = *app.main;
+    w.SpeedButton1Click();
+    app.port->feed(QByteArray::fromHex("AA0101"));
+    w.Timer1Timer();
+    QVERIFY(w.link().connected);
+    w.Timer1->start();
+
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        app.port->clearWritten();
+        QElapsedTimer clock;
+        clock.start();
+        w.link().Start_Write();
+        while (app.port->written().isEmpty() && clock.elapsed() < 3000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+        QCOMPARE(app.port->written().size(), 1);
+        QVERIFY2(clock.nsecsElapsed() >= 999'000'000,
+                 qPrintable(QStringLiteral("first block after %1 ms").arg(clock.elapsed())));
+        w.link().writePending = false;
+        w.link().programming = false;
     }
 }
 
