@@ -190,16 +190,24 @@ void DecodingTest::flagsAndMask_data()
     QTest::addColumn<int>("check");
     QTest::addColumn<QString>("field");
     QTest::addColumn<int>("expected");
-    QTest::newRow("echo off") << int(Echo) << 0 << 0xAA << "echo" << 0;
-    QTest::newRow("echo on") << int(Echo) << 1 << 0xAB << "echo" << 1;
-    QTest::newRow("echo bad check") << int(Echo) << 0 << 0x00 << "echo" << 1;
-    QTest::newRow("mask wej1 only") << int(InputMask) << 0x80 << 0x2A << "mask" << 0x80;
-    QTest::newRow("mask 0") << int(InputMask) << 0x00 << 0xAA << "mask" << 0x00;
-    QTest::newRow("mask bad check") << int(InputMask) << 0x80 << 0x2B << "mask" << 0xFF;
-    QTest::newRow("output 1 permanent") << int(Output1Permanent) << 1 << 0xAB << "out1" << 1;
-    QTest::newRow("output 1 value 2") << int(Output1Permanent) << 2 << 0xA8 << "out1" << 0;
-    QTest::newRow("output 2 permanent") << int(Output2Permanent) << 1 << 0xAB << "out2" << 1;
-    QTest::newRow("output 2 bad check") << int(Output2Permanent) << 1 << 0xAA << "out2" << 0;
+    QTest::addColumn<int>("second");      // the byte after an output's value
+    QTest::newRow("echo off") << int(Echo) << 0 << 0xAA << "echo" << 0 << 0;
+    QTest::newRow("echo on") << int(Echo) << 1 << 0xAB << "echo" << 1 << 0;
+    QTest::newRow("echo bad check") << int(Echo) << 0 << 0x00 << "echo" << 1 << 0;
+    QTest::newRow("mask wej1 only") << int(InputMask) << 0x80 << 0x2A << "mask" << 0x80 << 0;
+    QTest::newRow("mask 0") << int(InputMask) << 0x00 << 0xAA << "mask" << 0x00 << 0;
+    QTest::newRow("mask bad check") << int(InputMask) << 0x80 << 0x2B << "mask" << 0xFF << 0;
+    QTest::newRow("output 1 permanent") << int(Output1Permanent) << 1 << 0xAB << "out1" << 1 << 0;
+    QTest::newRow("output 1 value 2") << int(Output1Permanent) << 2 << 0xA8 << "out1" << 0 << 0;
+    QTest::newRow("output 2 permanent") << int(Output2Permanent) << 1 << 0xAB << "out2" << 1 << 0;
+    QTest::newRow("output 2 bad check") << int(Output2Permanent) << 1 << 0xAA << "out2" << 0 << 0;
+    // The check covers both bytes of the pair, not the value alone.
+    QTest::newRow("output 1, second byte outside the check")
+        << int(Output1Permanent) << 1 << 0xAB << "out1" << 0 << 5;
+    QTest::newRow("output 2, second byte outside the check")
+        << int(Output2Permanent) << 1 << 0xAB << "out2" << 0 << 5;
+    QTest::newRow("output 1, second byte inside the check")
+        << int(Output1Permanent) << 1 << (0xAA ^ 1 ^ 5) << "out1" << 1 << 5;
 }
 
 void DecodingTest::flagsAndMask()
@@ -208,10 +216,11 @@ void DecodingTest::flagsAndMask()
     QFETCH(int, value);
     QFETCH(int, check);
     QFETCH(QString, field);
+    QFETCH(int, second);
     DeviceImage image;
     image.set(std::size_t(offset), std::uint8_t(value));
     if (field.startsWith(QLatin1String("out"))) {
-        image.set(std::size_t(offset) + 1, 0);
+        image.set(std::size_t(offset) + 1, std::uint8_t(second));
         image.set(std::size_t(offset) + 2, std::uint8_t(check));
     } else {
         image.set(std::size_t(offset) + 1, std::uint8_t(check));
@@ -473,6 +482,8 @@ void DecodingTest::cp1250RoundTrip()
              QStringLiteral("ąćęłńóśźż"));
     QCOMPARE(cp1250::fromUnicode(QStringLiteral("Łódź €")), QByteArray("\xa3\xf3\x64\x9f \x80"));
     QCOMPARE(cp1250::fromUnicode(QStringLiteral("a\u4e2db\U0001F600")), QByteArray("a?b?"));
+    // U+0080 is a control character, not the euro sign that byte 0x80 holds.
+    QCOMPARE(cp1250::fromUnicode(QStringLiteral("\u0080\u20AC")), QByteArray("?\x80"));
     QCOMPARE(cp1250::length(QStringLiteral("zażółć")), 6);
 }
 

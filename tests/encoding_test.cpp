@@ -151,6 +151,8 @@ private slots:
     void messageStepAloneOnlySetsFailed();
     void integerConversion_data();
     void integerConversion();
+    void refusedSmsCountIsStillWritten_data();
+    void refusedSmsCountIsStillWritten();
 };
 
 void EncodingTest::layoutExamples_data()
@@ -248,11 +250,19 @@ void EncodingTest::layoutExamples_data()
     QTest::newRow("days 30") << in << 165 << hex("33300000A9");
     in.days = "00030";
     QTest::newRow("days, leading zeros dropped") << in << 165 << hex("33300000A9");
+    // Neither shrinks to four characters: cut, and the SMS count field
+    // right behind it keeps its own bytes.
+    in.days = "-12345";
+    in.smsCount = "10";
+    QTest::newRow("days that do not fit stop at their check")
+        << in << 165 << hex("2D313233B7") + hex("31300000AB");
     in.daysOn = false;
     QTest::newRow("days off: 5 zeros") << in << 165 << zeros(5);
     in = validInput();
     in.smsCount = "10";
     QTest::newRow("SMS count 10") << in << 170 << hex("31300000AB");
+    in.smsCount = "9999";
+    QTest::newRow("SMS count 9999, the largest") << in << 170 << hex("39393939AA");
     in.smsCountOn = false;
     QTest::newRow("SMS count off: 5 zeros") << in << 170 << zeros(5);
 
@@ -399,6 +409,35 @@ void EncodingTest::failures()
     QCOMPARE(outcome.closesWindow, closes);
     // A failed check does not stop the build: the last step still ran.
     QCOMPARE(image.at(Slot[14] + SlotCheck), image.check(Slot[14], Slot[14] + 100));
+}
+
+// The SMS-count box does not stop the field from being written: whatever
+// the box said, the text and its check stand in the image.
+void EncodingTest::refusedSmsCountIsStillWritten_data()
+{
+    QTest::addColumn<QByteArray>("count");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("below 10") << QByteArray("9") << SmsCountMinimumBox << hex("3900000093");
+    QTest::newRow("negative") << QByteArray("-50") << SmsCountMinimumBox << hex("2D35300082");
+    QTest::newRow("not an integer") << QByteArray("1x") << SmsCountRangeBox << hex("31780000E3");
+    QTest::newRow("10000") << QByteArray("10000") << SmsCountRangeBox << hex("31303030AB");
+}
+
+void EncodingTest::refusedSmsCountIsStillWritten()
+{
+    QFETCH(QByteArray, count);
+    QFETCH(QString, box);
+    QFETCH(QByteArray, expected);
+
+    BuildInput in = validInput();
+    in.smsCount = count;
+    DeviceImage image = patterned();
+    DeviceSettings settings = masks();
+    const BuildOutcome outcome = zapisz_nastawy(in, image, settings);
+
+    QCOMPARE(outcome.boxes, QStringList{box});
+    QCOMPARE(bytesAt(image, 170, 5).toHex(' '), expected.toHex(' '));
 }
 
 void EncodingTest::failuresInStepOrder()

@@ -141,6 +141,8 @@ private slots:
     void blockPastTheImageIsNeitherStoredNorSent_data();
     void blockPastTheImageIsNeitherStoredNorSent();
     void portThatDoesNotOpen();
+    void newConnectGivesTheWatchdogItsFullTime_data();
+    void newConnectGivesTheWatchdogItsFullTime();
     void readWithoutConnection();
     void replyWhileNoReadRuns_data();
     void replyWhileNoReadRuns();
@@ -558,6 +560,32 @@ void LinkControllerTest::portThatDoesNotOpen()
     QVERIFY(rig.view.linkBrokenUp());
     rig.view.closeLinkBroken();
     QVERIFY(!rig.view.linkBrokenUp());
+    QCOMPARE(rig.view.linkBrokenShown, 1);
+}
+
+// Each connect starts the link watchdog afresh, whatever the last one had
+// counted: the device gets the full 81 watch ticks again.
+void LinkControllerTest::newConnectGivesTheWatchdogItsFullTime_data()
+{
+    QTest::addColumn<int>("countedBefore");
+    QTest::newRow("after 40 ticks") << 40;
+    QTest::newRow("one tick short of firing") << 80;
+}
+
+void LinkControllerTest::newConnectGivesTheWatchdogItsFullTime()
+{
+    QFETCH(int, countedBefore);
+    Rig rig;
+    // With no port the watchdog runs on, as nothing answers.
+    rig.port.setFailure(FakeSerialPort::Failure::OpenFails);
+    rig.link.Start_Connect(QStringLiteral("COM7"));
+    rig.watch(countedBefore);
+    QCOMPARE(rig.view.linkBrokenShown, 0);
+
+    rig.link.Start_Connect(QStringLiteral("COM7"));
+    rig.watch(80);
+    QCOMPARE(rig.view.linkBrokenShown, 0);
+    rig.watch();
     QCOMPARE(rig.view.linkBrokenShown, 1);
 }
 
