@@ -20,7 +20,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <csignal>
+#ifdef Q_OS_UNIX
+#include <signal.h>
+#endif
 
 using namespace layout;
 
@@ -644,7 +646,7 @@ void CliTest::interruptedReadLeavesNoFile()
 {
 #ifndef Q_OS_UNIX
     QSKIP("sends SIGINT");
-#endif
+#else
     startDevice({"--template", qEnvironmentVariable("TELMIRA_SAMPLE"), "--late", "400"});
     QProcess process;
     process.start(m_cli, {"read", "--port", m_port, "-o", m_files->filePath("device.sbn")});
@@ -658,6 +660,7 @@ void CliTest::interruptedReadLeavesNoFile()
     QVERIFY(QString::fromUtf8(process.readAllStandardError()).contains("interrupted during the read"));
     QCOMPARE(QDir(m_files->path()).entryList(QDir::Files | QDir::Hidden), QStringList());
     QVERIFY(backups().isEmpty());
+#endif
 }
 
 QTEST_GUILESS_MAIN(CliTest)
