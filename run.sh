@@ -8,7 +8,7 @@ cd "$(dirname "$0")"
 
 bash tools/install-deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
-cmake --build build -j"$(nproc)" --target telmira telmira-sim
+cmake --build build -j"$(nproc)" --target telmira telmira-sim telmira-cli
 
 if [ "${1:-}" = "--no-sim" ]; then
     exec build/telmira

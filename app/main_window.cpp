@@ -8,12 +8,15 @@
 #include "editors/mask_window.h"
 #include "editors/messages_window.h"
 #include "editors/parameters_window.h"
+#include "link/open_failure_text.h"
 #include "link/serial_port.h"
+#include "settings/backup_store.h"
 #include "settings/decoding.h"
 #include "settings/template_file.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDebug>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -272,6 +275,11 @@ void TForm1::ComboBox1Change()
 void TForm1::SpeedButton1Click()
 {
     m_link->Start_Connect(portName);
+    // The box names no reason; the terminal the tool was started from gets
+    // the one the system gave.
+    const SerialPort::OpenFailure failure = m_port->openFailure();
+    if (failure.kind != SerialPort::OpenFailure::Kind::None)
+        qWarning().noquote() << QStringLiteral("telmira: %1").arg(openFailureText(portName, failure));
 }
 
 void TForm1::SpeedButton5Click()
@@ -430,6 +438,17 @@ void TForm1::showLinkBroken(std::function<void()> afterClosed)
 void TForm1::errorBox(const QString &text)
 {
     ui().errorBox(text);
+}
+
+void TForm1::readCompleted()
+{
+    // Nothing of this reaches the windows: a backup that fails must not
+    // disturb the read.
+    const BackupStore::Result result = BackupStore().save(deviceImage);
+    if (!result.ok())
+        qWarning().noquote() << QStringLiteral("telmira: no backup of this read: %1").arg(result.error);
+    for (const QString &path : result.notRemoved)
+        qWarning().noquote() << QStringLiteral("telmira: cannot remove the old backup %1").arg(path);
 }
 
 void TForm1::restartPollTimer()

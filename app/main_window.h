@@ -119,6 +119,8 @@ public:
     void showLinkBroken(std::function<void()> afterClosed) override;
     void errorBox(const QString &text) override;
     void restartPollTimer() override;
+    // Keeps a backup of every complete read.
+    void readCompleted() override;
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -176,6 +176,7 @@ void LinkController::replyReceived(const QByteArray &data)
     odczytaj_uzytkownikow(m_image, m_settings);
     odczytaj_komunikaty(m_image, m_settings);
     odczytaj_maski(m_image, m_settings);
+    m_view.readCompleted();
 }
 
 void LinkController::Timer1Timer()

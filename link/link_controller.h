@@ -39,6 +39,10 @@ public:
     virtual void errorBox(const QString &text) = 0;
     // Restarts the poll timer's 1000 ms period.
     virtual void restartPollTimer() = 0;
+
+    // The reply of block 3 has been stored and decoded: the image holds a
+    // complete read.
+    virtual void readCompleted() {}
 };
 
 // Runs the conversation with the device. It has no timer of its own: the

@@ -3,6 +3,7 @@
 #include "link/port_names.h"
 
 #include <QDeadlineTimer>
+#include <QFileInfo>
 
 #if defined(Q_OS_WIN)
 #define NOMINMAX
@@ -31,6 +32,32 @@ void drainOutput(QSerialPort &port)
 #endif
 }
 
+// QSerialPort reports a port held by another program and a port the user
+// may not open alike, as a permission error.
+SerialPort::OpenFailure::Kind failureKind(const QSerialPort &port, const QString &systemName)
+{
+    using Kind = SerialPort::OpenFailure::Kind;
+    switch (port.error()) {
+    case QSerialPort::DeviceNotFoundError:
+        return Kind::NotFound;
+    case QSerialPort::PermissionError: {
+#if defined(Q_OS_WIN)
+        // Windows has no per-user rights on COM ports: "access denied" means
+        // another program has it open.
+        Q_UNUSED(systemName);
+        return Kind::Busy;
+#else
+        // A device the user may read and write that still refused is locked
+        // or held exclusively by someone else.
+        const QFileInfo device(systemName);
+        return device.isReadable() && device.isWritable() ? Kind::Busy : Kind::PermissionDenied;
+#endif
+    }
+    default:
+        return Kind::Other;
+    }
+}
+
 } // namespace
 
 QtSerialPort::QtSerialPort(QObject *parent) : QObject(parent)
@@ -45,7 +72,8 @@ bool QtSerialPort::open(const QString &portName)
     close();
     ++m_openCount;
 
-    m_port.setPortName(systemPortName(portName));
+    const QString systemName = systemPortName(portName);
+    m_port.setPortName(systemName);
     m_port.setBaudRate(QSerialPort::Baud19200);
     m_port.setDataBits(QSerialPort::Data8);
     m_port.setParity(QSerialPort::NoParity);
@@ -53,8 +81,11 @@ bool QtSerialPort::open(const QString &portName)
     m_port.setFlowControl(QSerialPort::NoFlowControl);
 
     // QSerialPort opens for exclusive use.
-    if (!m_port.open(QIODevice::ReadWrite))
+    if (!m_port.open(QIODevice::ReadWrite)) {
+        m_openFailure = {failureKind(m_port, systemName), m_port.errorString()};
         return false;
+    }
+    m_openFailure = {};
 
     // Set explicitly: on Windows RTS is low after opening. A pseudo-terminal
     // has no modem lines and refuses both calls, which does not matter.

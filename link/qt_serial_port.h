@@ -19,6 +19,7 @@ public:
     ~QtSerialPort() override;
 
     bool open(const QString &portName) override;
+    OpenFailure openFailure() const override { return m_openFailure; }
     void close() override;
     bool isUsable() const override;
     void write(const QByteArray &bytes) override;
@@ -31,6 +32,7 @@ private:
     void onError(QSerialPort::SerialPortError error);
 
     QSerialPort m_port;
+    OpenFailure m_openFailure;
     bool m_failed = false;      // a fault was seen; the close is on its way
     unsigned m_openCount = 0;   // tells a queued close which open it belongs to
 };

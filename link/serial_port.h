@@ -8,11 +8,28 @@
 class SerialPort
 {
 public:
+    // Why the last open() failed, as far as the system says.
+    struct OpenFailure
+    {
+        enum class Kind {
+            None,               // the last open succeeded, or none was tried
+            NotFound,           // no such device
+            PermissionDenied,   // the user may not open it (on Linux: not in dialout)
+            Busy,               // another program holds it
+            Other,
+        };
+        Kind kind = Kind::None;
+        // The system's own short sentence, in English; empty after a
+        // successful open.
+        QString detail;
+    };
+
     virtual ~SerialPort() = default;
 
     // Closes whatever was open, then opens portName ("COM1".."COM16") for
     // exclusive use at 19200 8N1, no flow control, RTS on, DTR off.
     virtual bool open(const QString &portName) = 0;
+    virtual OpenFailure openFailure() const = 0;
     virtual void close() = 0;
     // False before the first open, after a failed open and after the port
     // has gone away (an unplugged adapter).

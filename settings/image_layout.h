@@ -103,6 +103,21 @@ inline constexpr int TestMessageSlot = 14;
 
 constexpr int slotLimit(int slot) { return slot == HeaderSlot ? HeaderMaxChars : MessageMaxChars; }
 
+// ---- bytes the tool never writes -------------------------------------------
+// They belong to the device (or to whoever made a file) and are carried
+// through unchanged; the reserved pairs at 140 and 145 are among them.
+struct ByteRange
+{
+    std::size_t first;
+    std::size_t last;   // inclusive
+};
+inline constexpr ByteRange NeverWritten[] = {
+    {115, 119}, {124, 129}, {133, 134}, {139, 154}, {157, 159}, {162, 164},
+    {276, 299}, {302, 304}, {306, 309}, {311, 314}, {316, 329}, {374, 399},
+    {444, 511}, {1022, 1023}, {1534, 1535}, {2046, 2047},
+    {LinkBytes, ImageSize - 1},                        // never exchanged with the device
+};
+
 // Worked examples that the layout has to reproduce are in the tests.
 static_assert(Slot[14] + SlotSize == 2046);
 static_assert(smsMaskRow(4) + MaskRowCheck == 373);

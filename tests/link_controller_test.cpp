@@ -155,6 +155,13 @@ void LinkControllerTest::completeRead()
     const DeviceSettings before = rig.settings;
     rig.connect();
     rig.image.fill(0x00);   // whatever was there, the read starts from blank
+    // What a backup of the read would hold: the whole image, decoded.
+    QByteArray imageAtCompletion;
+    DeviceSettings settingsAtCompletion;
+    rig.view.onReadCompleted = [&] {
+        imageAtCompletion = imageBytes(rig.image, 0, 4096);
+        settingsAtCompletion = rig.settings;
+    };
 
     rig.link.Start_Read();
     QCOMPARE(rig.view.readShown, 1);
@@ -172,7 +179,10 @@ void LinkControllerTest::completeRead()
             QCOMPARE(sent, QList<QByteArray>{frames::readRequest(std::uint8_t(n + 1))});
         else
             QVERIFY(sent.isEmpty());
+        QCOMPARE(rig.view.readsCompleted, n < 3 ? 0 : 1);
     }
+    QCOMPARE(imageAtCompletion, device + QByteArray(2048, char(0xFF)));
+    QCOMPARE(settingsAtCompletion, decodedFrom(rig.image, before));
 
     QCOMPARE(imageBytes(rig.image, 0, 2048), device);
     QCOMPARE(imageBytes(rig.image, 2048, 2048), QByteArray(2048, char(0xFF)));
@@ -194,6 +204,7 @@ void LinkControllerTest::completeRead()
     QCOMPARE(rig.view.readBar, 100);
     QCOMPARE(rig.view.readText, ReadDone);
     QVERIFY(rig.pollSent().isEmpty());
+    QCOMPARE(rig.view.readsCompleted, 1);
 }
 
 void LinkControllerTest::damagedReplyIsAskedForAgain_data()
@@ -292,6 +303,7 @@ void LinkControllerTest::transferTimeOut()
     QCOMPARE(rig.link.readFailed, !write);
     QVERIFY(!rig.link.reading);
     QVERIFY(!rig.link.programming);
+    QCOMPARE(rig.view.readsCompleted, 0);
     QVERIFY(!rig.link.readPending);
     QVERIFY(!rig.link.writePending);
     QVERIFY(rig.pollSent().isEmpty());

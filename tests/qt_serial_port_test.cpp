@@ -108,6 +108,7 @@ private slots:
     void bytesFromBeforeTheOpenAreDropped();
     void missingPortDoesNotOpen();
     void portHeldElsewhereDoesNotOpen();
+    void portWithoutPermissionDoesNotOpen();
     void unpluggedAdapterStopsTheLink();
 
 private:
@@ -196,6 +197,7 @@ void QtSerialPortTest::opensDespiteMissingModemLines()
     QVERIFY(!port.isUsable());
     QVERIFY(port.open(QStringLiteral("COM5")));
     QVERIFY(port.isUsable());
+    QCOMPARE(port.openFailure().kind, SerialPort::OpenFailure::Kind::None);
     // A second connect on the same port closes the first open before it.
     QVERIFY(port.open(QStringLiteral("COM5")));
     QVERIFY(port.isUsable());
@@ -257,6 +259,8 @@ void QtSerialPortTest::missingPortDoesNotOpen()
     QVERIFY(port.open(QStringLiteral("COM5")));
     QVERIFY(!port.open(QStringLiteral("COM15")));
     QVERIFY(!port.isUsable());
+    QCOMPARE(port.openFailure().kind, SerialPort::OpenFailure::Kind::NotFound);
+    QVERIFY(!port.openFailure().detail.isEmpty());
     port.write(frames::helloAnswer());
     QVERIFY(port.read(frames::ReceiveMax).isEmpty());
 }
@@ -270,12 +274,28 @@ void QtSerialPortTest::portHeldElsewhereDoesNotOpen()
     QVERIFY(!port.open(QStringLiteral("COM5")));
     QVERIFY(!port.isUsable());
     QVERIFY(holder.isUsable());
+    QCOMPARE(port.openFailure().kind, SerialPort::OpenFailure::Kind::Busy);
+    QVERIFY(!port.openFailure().detail.isEmpty());
 
     // Once the other side lets go, the same name opens.
     holder.close();
     QVERIFY(port.open(QStringLiteral("COM5")));
+    QCOMPARE(port.openFailure().kind, SerialPort::OpenFailure::Kind::None);
+    QVERIFY(port.openFailure().detail.isEmpty());
     port.write(frames::readRequest(0));
     QCOMPARE(m_pty->receive(4), QByteArray::fromHex("AA030003"));
+}
+
+void QtSerialPortTest::portWithoutPermissionDoesNotOpen()
+{
+    if (geteuid() == 0)
+        QSKIP("root opens any device");
+    QVERIFY(QFile::setPermissions(m_pty->slavePath(), QFileDevice::Permissions()));
+    QtSerialPort port;
+    const bool opened = port.open(QStringLiteral("COM5"));
+    QFile::setPermissions(m_pty->slavePath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QVERIFY(!opened);
+    QCOMPARE(port.openFailure().kind, SerialPort::OpenFailure::Kind::PermissionDenied);
 }
 
 void QtSerialPortTest::unpluggedAdapterStopsTheLink()

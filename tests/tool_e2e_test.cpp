@@ -17,11 +17,13 @@
 #include "settings/device_image.h"
 #include "settings/device_settings.h"
 #include "support/simulator_process.h"
+#include "settings/backup_store.h"
 #include "settings/image_layout.h"
 #include "settings/template_file.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -182,6 +184,7 @@ private:
     QString m_simulator;
     QString m_sample;
     QTemporaryDir m_config;
+    QTemporaryDir m_data;
 };
 
 void ToolEndToEndTest::initTestCase()
@@ -199,6 +202,12 @@ void ToolEndToEndTest::initTestCase()
     QVERIFY(m_config.isValid());
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.path()));
     QCOMPARE(portLinkFolder(), m_config.path() + QStringLiteral("/telmira/ports"));
+
+    // Backups of this run's reads, under the tool's own name.
+    QVERIFY(m_data.isValid());
+    qputenv("XDG_DATA_HOME", QFile::encodeName(m_data.path()));
+    QCoreApplication::setApplicationName(QStringLiteral("telmira"));
+    QCOMPARE(BackupStore::defaultFolder(), m_data.path() + QStringLiteral("/telmira/backups"));
 }
 
 void ToolEndToEndTest::readEditWriteSaveAndLoadAgain()
@@ -247,6 +256,12 @@ void ToolEndToEndTest::readEditWriteSaveAndLoadAgain()
     QCOMPARE(w.Form4->ProgressBar1->value(), w.Form4->ProgressBar1->maximum());
     COMPARE_SETTINGS(w.deviceSettings, sample);
     qInfo("read done after %lld ms", clock.elapsed());
+    // The read is kept: the whole image, a template the load button opens.
+    const QDir backups(BackupStore::defaultFolder());
+    QCOMPARE(backups.entryList(QDir::Files).size(), 1);
+    const QString firstBackup = backups.filePath(backups.entryList(QDir::Files).constFirst());
+    QCOMPARE(fileBytes(firstBackup),
+             QByteArray(reinterpret_cast<const char *>(w.deviceImage.data()), int(layout::ImageSize)));
     w.Form4->Button1->click();
     QVERIFY(!ui.isShown(w.Form4));
     TForm2 &params = *w.Form2;
@@ -344,6 +359,10 @@ void ToolEndToEndTest::readEditWriteSaveAndLoadAgain()
     w.SpeedButton5->click();
     QTRY_COMPARE_WITH_TIMEOUT(w.Form4->Label1->text(), ReadDone, TransferWaitMs);
     COMPARE_SETTINGS(w.deviceSettings, expected);
+    // A second backup beside the first, which stays as it was.
+    QCOMPARE(backups.entryList(QDir::Files).size(), 2);
+    QCOMPARE(fileBytes(firstBackup).left(int(layout::LinkBytes)),
+             fileBytes(m_sample).left(int(layout::LinkBytes)));
     w.Form4->Button1->click();
     QCOMPARE(ui.activeForm(), &params);
     QCOMPARE(params.Edit10->text(), User3Number);

@@ -4,8 +4,11 @@ bool FakeSerialPort::open(const QString &portName)
 {
     close();
     m_openedNames.append(portName);
-    if (m_failure == Failure::OpenFails)
+    if (m_failure == Failure::OpenFails) {
+        m_openFailure = m_reason;
         return false;
+    }
+    m_openFailure = {};
     m_usable = true;
     // Like the real port: what came before the open is thrown away.
     m_incoming.clear();

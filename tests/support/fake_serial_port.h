@@ -17,6 +17,11 @@ public:
     };
 
     void setFailure(Failure failure) { m_failure = failure; }
+    // Why a failing open fails; by default a reason the system did not name.
+    void setOpenFailure(OpenFailure::Kind kind, const QString &detail)
+    {
+        m_reason = {kind, detail};
+    }
     // The adapter is unplugged: the port stops being usable, bytes still
     // queued are lost and nothing goes out any more.
     void vanish();
@@ -31,6 +36,7 @@ public:
     const QStringList &openedNames() const { return m_openedNames; }
 
     bool open(const QString &portName) override;
+    OpenFailure openFailure() const override { return m_openFailure; }
     void close() override;
     bool isUsable() const override { return m_usable; }
     void write(const QByteArray &bytes) override;
@@ -38,6 +44,8 @@ public:
 
 private:
     Failure m_failure = Failure::None;
+    OpenFailure m_reason{OpenFailure::Kind::Other, QString()};
+    OpenFailure m_openFailure;
     bool m_usable = false;
     QByteArray m_incoming;
     QList<QByteArray> m_written;

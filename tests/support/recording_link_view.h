@@ -30,6 +30,12 @@ public:
     void showLinkBroken(std::function<void()> afterClosed) override;
     void errorBox(const QString &text) override { errorBoxes.append(text); }
     void restartPollTimer() override { ++pollRestarts; }
+    void readCompleted() override
+    {
+        ++readsCompleted;
+        if (onReadCompleted)
+            onReadCompleted();
+    }
 
     bool linkBrokenUp() const { return bool(m_afterLinkBroken); }
     // The user presses OK in the link-broken window.
@@ -53,6 +59,8 @@ public:
     int writeShown = 0;
     int linkBrokenShown = 0;
     int pollRestarts = 0;
+    int readsCompleted = 0;
+    std::function<void()> onReadCompleted;
     QStringList errorBoxes;
 
 private:

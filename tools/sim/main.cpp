@@ -97,6 +97,7 @@ int main(int argc, char **argv)
     }
 
     SimDevice device(settings);
+    device.mangleStore(options.mangleStore);
     FaultPlan faults(options);
     Simulator simulator(port, device, faults, signalPipe);
     // Only in the foreground: a background job that reads the terminal is

@@ -51,10 +51,15 @@ SimDevice::Outcome SimDevice::handle(const FrameReader::Frame &frame)
         // A block written again (its acknowledgement got lost) simply
         // overwrites the same bytes.
         m_settings.replace(frame.block * BlockSize, BlockSize, frame.data);
+        out.note = QStringLiteral("block %1 written: acknowledgement").arg(frame.block);
+        if (++m_stores == m_mangleStore) {
+            const int changed = frame.block * BlockSize + BlockSize / 2;
+            m_settings[changed] = char(m_settings.at(changed) ^ 0x01);
+            out.note += QStringLiteral(" (byte %1 stored changed)").arg(changed);
+        }
         out.answer = QByteArray(1, char(frames::Start));
         out.answer.append(char(frames::CmdWrite)).append(char(frame.block));
         out.answer.append(char(frames::CmdWrite ^ frame.block));
-        out.note = QStringLiteral("block %1 written: acknowledgement").arg(frame.block);
         break;
     }
     return out;

@@ -17,6 +17,9 @@ public:
     bool helloAnswered() const { return m_helloAnswered; }
     // As when the device is switched off and on: it greets the tool again.
     void powerCycle() { m_helloAnswered = false; }
+    // The k-th block write (from 1) is stored with one byte changed and
+    // acknowledged all the same, as by a device whose memory is failing.
+    void mangleStore(int k) { m_mangleStore = k; }
 
     struct Outcome
     {
@@ -35,4 +38,6 @@ public:
 private:
     QByteArray m_settings;
     bool m_helloAnswered = false;
+    int m_mangleStore = 0;
+    int m_stores = 0;
 };

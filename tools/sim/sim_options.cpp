@@ -71,6 +71,8 @@ bool parseSimOptions(const QStringList &args, SimOptions &o, QString &error)
             good = takeCount(arg, value, o.silentAfter, error);
         } else if (arg == QLatin1String("--vanish-after")) {
             good = takeCount(arg, value, o.vanishAfter, error);
+        } else if (arg == QLatin1String("--mangle-store")) {
+            good = takeCount(arg, value, o.mangleStore, error);
         } else {
             error = QStringLiteral("unknown option \"%1\"").arg(arg);
             return false;
@@ -104,6 +106,8 @@ QString simUsage()
         "  --silent-after K     answer the first K frames from the tool, then nothing\n"
         "  --vanish-after K     after the K-th frame from the tool close the line\n"
         "                       (as an unplugged adapter) and exit\n"
+        "  --mangle-store K     store the K-th block written with one byte changed,\n"
+        "                       but acknowledge it as if stored right\n"
         "\n"
         "Answers are read replies and write acknowledgements; frames from the tool\n"
         "are the hello answer, read requests and block writes.\n"

@@ -20,6 +20,7 @@ struct SimOptions
     int splitAnswer = 0;
     int silentAfter = 0;
     int vanishAfter = 0;
+    int mangleStore = 0;
 };
 
 // Parses the arguments (argv[0] excluded). On a bad argument returns false

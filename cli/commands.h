@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QStringList>
+
+// The subcommands of telmira-cli. Each takes its own arguments (without the
+// program and command names) and returns the exit status.
+namespace commands {
+
+int show(const QStringList &args);
+int diff(const QStringList &args);
+int read(const QStringList &args);
+int write(const QStringList &args);
+
+// The help of the program, or of one command (empty: the program's).
+QString help(const QString &command = QString());
+
+} // namespace commands

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+// The program's few ties to the system it runs on: whether standard error
+// is a terminal, and the interrupt signals. Everything else is Qt.
+namespace console {
+
+bool standardErrorIsTerminal();
+
+// From now on Ctrl+C and SIGTERM only set a flag, which the program looks at
+// between ticks so that it can stop cleanly. A second one ends it at once.
+void catchInterrupts();
+// The signal caught, or 0.
+int caughtSignal();
+
+void printOut(const QString &text);    // UTF-8 on standard output
+void printError(const QString &text);  // UTF-8 on standard error
+
+} // namespace console

@@ -1,0 +1,63 @@
+// telmira-cli: shows, compares, reads and writes the device's settings
+// templates from scripts, on the same core as the windows.
+
+#include "cli/commands.h"
+#include "cli/console.h"
+#include "cli/exit_status.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+
+#include <functional>
+#include <map>
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    // The windows' name, so that both keep their backups in one folder.
+    QCoreApplication::setApplicationName(QStringLiteral("telmira"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(TELMIRA_VERSION));
+
+    QCommandLineParser parser;
+    // Everything after the command is the command's own.
+    parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
+    const QCommandLineOption helpOption = parser.addHelpOption();
+    const QCommandLineOption versionOption = parser.addVersionOption();
+    if (!parser.parse(QCoreApplication::arguments())) {
+        console::printError(QStringLiteral("telmira-cli: %1; see telmira-cli --help\n").arg(parser.errorText()));
+        return exit_status::BadArguments;
+    }
+    if (parser.isSet(versionOption)) {
+        console::printOut(QStringLiteral("telmira-cli %1\n").arg(QCoreApplication::applicationVersion()));
+        return exit_status::Success;
+    }
+    const QStringList positional = parser.positionalArguments();
+    if (parser.isSet(helpOption)) {
+        console::printOut(commands::help());
+        return exit_status::Success;
+    }
+    if (positional.isEmpty()) {
+        console::printError(commands::help());
+        return exit_status::BadArguments;
+    }
+
+    const std::map<QString, std::function<int(const QStringList &)>> table = {
+        {QStringLiteral("show"), commands::show},
+        {QStringLiteral("diff"), commands::diff},
+        {QStringLiteral("read"), commands::read},
+        {QStringLiteral("write"), commands::write},
+    };
+    const QString command = positional.constFirst();
+    if (command == QLatin1String("help")) {
+        console::printOut(commands::help(positional.value(1)));
+        return exit_status::Success;
+    }
+    const auto found = table.find(command);
+    if (found == table.end()) {
+        console::printError(QStringLiteral("telmira-cli: unknown command \"%1\"; the commands are show, "
+                                           "diff, read and write (see telmira-cli --help)\n")
+                                .arg(command));
+        return exit_status::BadArguments;
+    }
+    return found->second(positional.mid(1));
+}

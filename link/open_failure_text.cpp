@@ -1,0 +1,33 @@
+#include "link/open_failure_text.h"
+
+#include "link/port_names.h"
+
+QString openFailureText(const QString &portName, const SerialPort::OpenFailure &failure)
+{
+    using Kind = SerialPort::OpenFailure::Kind;
+    const QString systemName = systemPortName(portName);
+    const QString port = systemName == portName
+                             ? portName
+                             : QStringLiteral("%1 (%2)").arg(portName, systemName);
+    QString reason;
+    switch (failure.kind) {
+    case Kind::NotFound:
+        reason = QStringLiteral("no such device; check the cable, the adapter and the port name");
+        break;
+    case Kind::PermissionDenied:
+        reason = QStringLiteral("permission denied; join the dialout group "
+                                "(sudo usermod -aG dialout $USER) and log in again");
+        break;
+    case Kind::Busy:
+        reason = QStringLiteral("the port is busy; another program holds it");
+        break;
+    case Kind::None:
+    case Kind::Other:
+        reason = QStringLiteral("the port did not open");
+        break;
+    }
+    QString text = QStringLiteral("Cannot open %1: %2").arg(port, reason);
+    if (!failure.detail.isEmpty())
+        text += QStringLiteral(" (the system says: %1)").arg(failure.detail);
+    return text + QLatin1Char('.');
+}

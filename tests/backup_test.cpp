@@ -1,0 +1,278 @@
+// Backups of every complete read: names, never overwriting, removing only
+// old backups, and the main window keeping one without its read noticing.
+
+#include "app/progress_window.h"
+#include "editors/parameters_window.h"
+#include "link/frames.h"
+#include "settings/backup_store.h"
+#include "settings/device_image.h"
+#include "support/app_fixture.h"
+#include "support/fake_serial_port.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <algorithm>
+
+namespace {
+
+const QString ReadDone = QStringLiteral("Ustawienia zostały pobrane");
+const QDateTime Now(QDate(2026, 12, 12), QTime(14, 3, 27));
+
+DeviceImage patterned(int seed)
+{
+    DeviceImage image;
+    for (std::size_t i = 0; i < DeviceImage::size(); ++i)
+        image.set(i, std::uint8_t((i * 13 + std::size_t(seed)) & 0xFF));
+    return image;
+}
+
+QByteArray bytesOf(const DeviceImage &image)
+{
+    return QByteArray(reinterpret_cast<const char *>(image.data()), qsizetype(image.size()));
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QStringList filesIn(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+} // namespace
+
+class BackupTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+
+    void namedByTheTimeOfTheRead();
+    void sameSecondNeverOverwrites();
+    void onlyOldBackupsAreRemoved_data();
+    void onlyOldBackupsAreRemoved();
+    void folderThatCannotBeMadeIsReported();
+
+    void readInTheWindowsKeepsABackup();
+    void failedBackupLeavesTheReadAlone();
+    void portThatDoesNotOpenIsExplained_data();
+    void portThatDoesNotOpenIsExplained();
+
+private:
+    void readThroughTheWindows(AppFixture &app, const DeviceImage &device);
+
+    QTemporaryDir m_data;
+    QString m_folder;
+};
+
+void BackupTest::initTestCase()
+{
+    QVERIFY(m_data.isValid());
+    // The tool's own name, as both programs set it.
+    QCoreApplication::setApplicationName(QStringLiteral("telmira"));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(m_data.path()));
+    m_folder = m_data.path() + QStringLiteral("/telmira/backups");
+    QCOMPARE(BackupStore::defaultFolder(), m_folder);
+}
+
+void BackupTest::init()
+{
+    qputenv("XDG_DATA_HOME", QFile::encodeName(m_data.path()));
+    QDir(m_folder).removeRecursively();
+}
+
+void BackupTest::namedByTheTimeOfTheRead()
+{
+    const DeviceImage image = patterned(1);
+    const BackupStore::Result result = BackupStore().save(image, Now);
+    QVERIFY2(result.ok(), qPrintable(result.error));
+    QCOMPARE(result.path, m_folder + QStringLiteral("/2026-12-12_14-03-27.sbn"));
+    QCOMPARE(readAll(result.path), bytesOf(image));
+    // Nothing else is left in the folder: no temporary file.
+    QCOMPARE(filesIn(m_folder), QStringList{"2026-12-12_14-03-27.sbn"});
+    QCOMPARE(BackupStore::timeOfName(QStringLiteral("2026-12-12_14-03-27.sbn")), Now);
+}
+
+void BackupTest::sameSecondNeverOverwrites()
+{
+    QVERIFY(QDir().mkpath(m_folder));
+    // A file of that name already there, whoever made it, stays as it is.
+    const QByteArray foreign("not a backup at all");
+    QVERIFY(writeFile(m_folder + QStringLiteral("/2026-12-12_14-03-27_2.sbn"), foreign));
+
+    QStringList paths;
+    for (int seed = 1; seed <= 3; ++seed) {
+        const BackupStore::Result result = BackupStore().save(patterned(seed), Now);
+        QVERIFY2(result.ok(), qPrintable(result.error));
+        paths.append(QFileInfo(result.path).fileName());
+        QCOMPARE(readAll(result.path), bytesOf(patterned(seed)));
+    }
+    QCOMPARE(paths, QStringList({"2026-12-12_14-03-27.sbn", "2026-12-12_14-03-27_3.sbn",
+                                 "2026-12-12_14-03-27_4.sbn"}));
+    QCOMPARE(readAll(m_folder + QStringLiteral("/2026-12-12_14-03-27_2.sbn")), foreign);
+
+    // Sorted by name they come in the order they were made, the next second last.
+    BackupStore().save(patterned(4), Now.addSecs(1));
+    QStringList sorted = filesIn(m_folder);
+    sorted.removeOne(QStringLiteral("2026-12-12_14-03-27_2.sbn"));
+    QCOMPARE(sorted, QStringList({"2026-12-12_14-03-27.sbn", "2026-12-12_14-03-27_3.sbn",
+                                  "2026-12-12_14-03-27_4.sbn", "2026-12-12_14-03-28.sbn"}));
+}
+
+void BackupTest::onlyOldBackupsAreRemoved_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("removed");
+
+    QTest::newRow("a year and a day old") << "2025-12-11_14-03-27.sbn" << true;
+    QTest::newRow("a second older than a year, same second twice")
+        << "2025-12-12_14-03-26_2.sbn" << true;
+    QTest::newRow("exactly a year old") << "2025-12-12_14-03-27.sbn" << false;
+    QTest::newRow("a month old") << "2026-11-12_08-00-00.sbn" << false;
+    QTest::newRow("a template of the user's") << "customer.sbn" << false;
+    QTest::newRow("old date, other extension") << "2020-01-01_00-00-00.sbn.bak" << false;
+    QTest::newRow("old date, not our suffix") << "2020-01-01_00-00-00_x.sbn" << false;
+    QTest::newRow("old date, other text") << "notes-2020-01-01_00-00-00.sbn" << false;
+}
+
+void BackupTest::onlyOldBackupsAreRemoved()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, removed);
+
+    QVERIFY(QDir().mkpath(m_folder));
+    const QString path = m_folder + QLatin1Char('/') + name;
+    QVERIFY(writeFile(path, "x"));
+    const BackupStore::Result result = BackupStore().save(patterned(1), Now);
+    QVERIFY(result.ok());
+    QCOMPARE(QFileInfo::exists(path), !removed);
+    QCOMPARE(result.removed, removed ? QStringList{path} : QStringList());
+    QVERIFY(QFileInfo::exists(result.path));
+}
+
+void BackupTest::folderThatCannotBeMadeIsReported()
+{
+    // A file where the folder should be.
+    QVERIFY(QDir().mkpath(m_data.path() + QStringLiteral("/telmira")));
+    QVERIFY(writeFile(m_folder, "in the way"));
+    const BackupStore::Result result = BackupStore().save(patterned(1), Now);
+    QVERIFY(!result.ok());
+    QVERIFY(result.path.isEmpty());
+    QVERIFY2(result.error.contains(m_folder), qPrintable(result.error));
+    QCOMPARE(readAll(m_folder), QByteArray("in the way"));
+    QFile::remove(m_folder);
+}
+
+void BackupTest::readThroughTheWindows(AppFixture &app, const DeviceImage &device)
+{
+    TForm1 &w = *app.main;
+    w.SpeedButton1Click();
+    app.port->feed(QByteArray::fromHex("AA0101"));
+    w.Timer1Timer();
+    QVERIFY(w.link().connected);
+    w.SpeedButton5Click();
+    for (int n = 0; n < 4; ++n) {
+        const QByteArray data = bytesOf(device).mid(n * 512, 512);
+        app.port->feed(frames::blockFrame(frames::CmdRead, std::uint8_t(n), data));
+        w.Timer1Timer();
+    }
+}
+
+void BackupTest::readInTheWindowsKeepsABackup()
+{
+    AppFixture app;
+    const DeviceImage device = patterned(7);
+    QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
+    readThroughTheWindows(app, device);
+
+    QCOMPARE(app.main->Form4->Label1->text(), ReadDone);
+    const QStringList backups = filesIn(m_folder);
+    QCOMPARE(backups.size(), 1);
+    QVERIFY(BackupStore::timeOfName(backups.constFirst()).isValid());
+    // The whole image as the read left it: the device's blocks, then 0xFF.
+    QCOMPARE(readAll(m_folder + QLatin1Char('/') + backups.constFirst()),
+             bytesOf(device).left(2048) + QByteArray(2048, char(0xFF)));
+    QCOMPARE(app.takeBoxes(), QStringList());
+}
+
+void BackupTest::failedBackupLeavesTheReadAlone()
+{
+    QVERIFY(QDir().mkpath(m_data.path() + QStringLiteral("/telmira")));
+    QVERIFY(writeFile(m_folder, "in the way"));
+
+    AppFixture app;
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^telmira: no backup of this read: .*")));
+    readThroughTheWindows(app, patterned(7));
+
+    TForm1 &w = *app.main;
+    QCOMPARE(w.Form4->Label1->text(), ReadDone);
+    QCOMPARE(w.Form4->ProgressBar1->value(), 100);
+    QCOMPARE(app.takeBoxes(), QStringList());
+    QCOMPARE(bytesOf(w.deviceImage).left(2048), bytesOf(patterned(7)).left(2048));
+    w.Form4->Button1->click();
+    QCOMPARE(app.ui.activeForm(), w.Form2);
+    QFile::remove(m_folder);
+}
+
+void BackupTest::portThatDoesNotOpenIsExplained_data()
+{
+    using Kind = SerialPort::OpenFailure::Kind;
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("detail");
+    QTest::addColumn<QString>("line");   // empty: no line at all
+
+    QTest::newRow("opens") << -1 << QString() << QString();
+    QTest::newRow("permission denied")
+        << int(Kind::PermissionDenied) << "Permission denied"
+        << "^telmira: Cannot open COM1 \\(.*\\): permission denied; join the dialout group .* and log in "
+           "again \\(the system says: Permission denied\\)\\.$";
+    QTest::newRow("missing") << int(Kind::NotFound) << "No such file or directory"
+                             << "^telmira: Cannot open COM1 .*: no such device; .*No such file or directory.*";
+    QTest::newRow("busy") << int(Kind::Busy) << "The device is already locked"
+                          << "^telmira: Cannot open COM1 .*: the port is busy; another program holds it .*";
+    QTest::newRow("no reason given") << int(Kind::Other) << QString()
+                                     << "^telmira: Cannot open COM1 .*: the port did not open\\.$";
+}
+
+void BackupTest::portThatDoesNotOpenIsExplained()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, detail);
+    QFETCH(QString, line);
+
+    AppFixture app;
+    if (kind >= 0) {
+        app.port->setFailure(FakeSerialPort::Failure::OpenFails);
+        app.port->setOpenFailure(SerialPort::OpenFailure::Kind(kind), detail);
+    }
+    if (line.isEmpty())
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
+    else
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(line));
+    app.main->SpeedButton1Click();
+    // The box is the tool's own, whatever the reason.
+    QCOMPARE(app.takeBoxes(), line.isEmpty() ? QStringList()
+                                             : QStringList{"Niewłaściwa nazwa lub jest aktywny port COM1"});
+}
+
+QTEST_MAIN(BackupTest)
+
+#include "backup_test.moc"

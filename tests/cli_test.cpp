@@ -1,0 +1,668 @@
+// telmira-cli as a script runs it: a separate process, its output, its exit
+// status. show and diff on crafted templates; read and write end to end
+// against telmira-sim on a pseudo-terminal.
+
+#include "link/port_names.h"
+#include "link/qt_serial_port.h"
+#include "settings/cp1250.h"
+#include "settings/device_image.h"
+#include "settings/image_layout.h"
+#include "support/simulator_process.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#ifdef Q_OS_UNIX
+#include <signal.h>
+#endif
+
+using namespace layout;
+
+namespace {
+
+// Exit statuses, as the man page gives them.
+constexpr int Different = 1;
+constexpr int BadArguments = 2;
+constexpr int BadFile = 3;
+constexpr int PortNotOpen = 4;
+constexpr int NoHello = 5;
+constexpr int TimedOut = 6;
+constexpr int VerifyMismatch = 7;
+constexpr int OutputNotWritten = 8;
+constexpr int Interrupted = 130;
+
+struct Run
+{
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+// A setting's line in show: caption, blanks, value.
+QString lineOf(const QString &caption, const QString &value)
+{
+    return QStringLiteral("(?m)^ *%1 +%2$").arg(QRegularExpression::escape(caption),
+                                                QRegularExpression::escape(value));
+}
+
+void putText(QByteArray &image, std::size_t base, const QByteArray &text, std::size_t area,
+             std::size_t checkAt)
+{
+    std::uint8_t check = ChecksumSeed;
+    for (std::size_t i = 0; i < area; ++i) {
+        const char c = i < std::size_t(text.size()) ? text.at(qsizetype(i)) : '\0';
+        image[qsizetype(base + i)] = c;
+        check ^= std::uint8_t(c);
+    }
+    image[qsizetype(checkAt)] = char(check);
+}
+
+void putSlot(QByteArray &image, int slot, const QByteArray &text)
+{
+    putText(image, Slot[slot], text, SlotTextArea, Slot[slot] + SlotCheck);
+}
+
+void flip(QByteArray &image, qsizetype offset)
+{
+    image[offset] = char(image.at(offset) ^ 0x01);
+}
+
+} // namespace
+
+class CliTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void arguments_data();
+    void arguments();
+    void show_data();
+    void show();
+    void showJson();
+    void diff_data();
+    void diff();
+    void diffJson();
+    void filesRefusedBeforeThePortOpens_data();
+    void filesRefusedBeforeThePortOpens();
+    void portThatDoesNotOpen();
+
+    void readKeepsTheFileAndABackup_data();
+    void readKeepsTheFileAndABackup();
+    void writeAndVerify_data();
+    void writeAndVerify();
+    void silentDevice_data();
+    void silentDevice();
+    void interruptedReadLeavesNoFile();
+
+private:
+    Run cli(const QStringList &args, int timeoutMs = 10000);
+    QString file(const QString &name, const QByteArray &bytes);
+    void startDevice(const QStringList &extra);
+    QStringList backups() const;
+
+    QString m_cli;
+    QString m_simulator;
+    QByteArray m_sample;
+    QTemporaryDir m_config;
+    QTemporaryDir m_data;
+    std::unique_ptr<QTemporaryDir> m_files;
+    int m_nextPort = 0;
+    QString m_port;
+    std::unique_ptr<SimulatorProcess> m_device;
+};
+
+void CliTest::initTestCase()
+{
+    m_cli = qEnvironmentVariable("TELMIRA_CLI");
+    QVERIFY2(QFileInfo(m_cli).isExecutable(), "TELMIRA_CLI must name telmira-cli");
+    m_simulator = qEnvironmentVariable("TELMIRA_SIM");
+    QFile sample(qEnvironmentVariable("TELMIRA_SAMPLE"));
+    QVERIFY2(sample.open(QIODevice::ReadOnly), "TELMIRA_SAMPLE must name the sample template");
+    m_sample = sample.readAll();
+    QCOMPARE(m_sample.size(), qsizetype(ImageSize));
+
+    // Port links and backups of this run only, never the user's own; the
+    // program and the simulator inherit both.
+    QVERIFY(m_config.isValid() && m_data.isValid());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.path()));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(m_data.path()));
+}
+
+void CliTest::init()
+{
+    m_files = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_files->isValid());
+    QDir(m_data.path()).removeRecursively();
+    QDir().mkpath(m_data.path());
+}
+
+void CliTest::cleanup()
+{
+    if (m_device)
+        m_device->stop();
+    m_device.reset();
+}
+
+Run CliTest::cli(const QStringList &args, int timeoutMs)
+{
+    QProcess process;
+    process.start(m_cli, args);
+    Run run;
+    if (!process.waitForFinished(timeoutMs)) {
+        process.kill();
+        process.waitForFinished();
+        return run;
+    }
+    run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+QString CliTest::file(const QString &name, const QByteArray &bytes)
+{
+    const QString path = m_files->filePath(name);
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size())
+        return QString();
+    return path;
+}
+
+void CliTest::startDevice(const QStringList &extra)
+{
+#ifndef Q_OS_UNIX
+    QSKIP("the device simulator needs pseudo-terminals");
+#endif
+    if (m_simulator.isEmpty())
+        QSKIP("TELMIRA_SIM does not name the device simulator");
+    m_port = QStringLiteral("COM%1").arg(++m_nextPort);
+    m_device = std::make_unique<SimulatorProcess>();
+    QVERIFY2(m_device->start(m_simulator, m_port, extra), "telmira-sim did not come up");
+    QCOMPARE(systemPortName(m_port), m_device->link());
+}
+
+QStringList CliTest::backups() const
+{
+    return QDir(m_data.path() + QStringLiteral("/telmira/backups")).entryList(QDir::Files | QDir::Hidden);
+}
+
+// ---- arguments ---------------------------------------------------------------
+
+void CliTest::arguments_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("out");   // a pattern stdout must match
+    QTest::addColumn<QString>("err");   // a pattern stderr must match
+
+    QTest::newRow("no command") << QStringList() << BadArguments << "^$" << "Usage: telmira-cli COMMAND";
+    QTest::newRow("unknown command") << QStringList{"flash"} << BadArguments << "^$"
+                                     << "unknown command \"flash\"";
+    QTest::newRow("help") << QStringList{"--help"} << 0 << "show FILE .*\\n.*diff A B" << "^$";
+    QTest::newRow("version") << QStringList{"--version"} << 0 << "^telmira-cli \\d+\\.\\d+" << "^$";
+    QTest::newRow("help of read") << QStringList{"read", "--help"} << 0
+                                  << "Usage: telmira-cli read --port PORT -o FILE" << "^$";
+    QTest::newRow("help of write") << QStringList{"write", "-h"} << 0 << "--verify" << "^$";
+    QTest::newRow("show without a file") << QStringList{"show"} << BadArguments << "^$"
+                                         << "^telmira-cli show: 1 file name expected, 0 given";
+    QTest::newRow("diff of one file") << QStringList{"diff", "a.sbn"} << BadArguments << "^$"
+                                      << "2 file names expected, 1 given";
+    QTest::newRow("unknown option") << QStringList{"show", "--yaml", "a.sbn"} << BadArguments << "^$"
+                                    << "Unknown option 'yaml'";
+    QTest::newRow("read without a port") << QStringList{"read", "-o", "x.sbn"} << BadArguments << "^$"
+                                         << "--port PORT is needed";
+    QTest::newRow("read without a file") << QStringList{"read", "--port", "COM1"} << BadArguments << "^$"
+                                         << "-o FILE is needed";
+    QTest::newRow("write without a port") << QStringList{"write", "a.sbn"} << BadArguments << "^$"
+                                          << "--port PORT is needed";
+}
+
+void CliTest::arguments()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, status);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+
+    const Run run = cli(args);
+    QCOMPARE(run.status, status);
+    QVERIFY2(QRegularExpression(out).match(run.out).hasMatch(), qPrintable(run.out));
+    QVERIFY2(QRegularExpression(err).match(run.err).hasMatch(), qPrintable(run.err));
+}
+
+// ---- show ----------------------------------------------------------------------
+
+void CliTest::show_data()
+{
+    QTest::addColumn<QByteArray>("image");
+    QTest::addColumn<QStringList>("lines");      // patterns, each must match
+    QTest::addColumn<QStringList>("absent");     // patterns none may match
+
+    const QString failed = QStringLiteral("  <- check failed: fall-back value");
+    QTest::newRow("sample")
+        << m_sample
+        << QStringList{lineOf("Centrum SMS", "\"48601000310\""),
+                       lineOf("Numer użytkownika 1", "\"48601234567\""),
+                       lineOf("Numer użytkownika 3", "\"\""),
+                       lineOf("wyjście nr 1", "TAK"),
+                       lineOf("sekund", "\"30\""),
+                       lineOf("Informacja czasowa", "[x]"),
+                       lineOf("dni", "\"7\""),
+                       lineOf("U2", "[x]  [ ]  [ ]  [ ]  [ ]  [ ]  [ ]  [ ]  [x] [ ]"),
+                       lineOf("Nagłówek komunikatu", "\"DOM: \""),
+                       lineOf("6+", "\"Czujnik dymu - pozar w kotlowni!\""),
+                       lineOf("Wysyłanie wiadomości testowej ", "[x]"),
+                       lineOf("Index użytkownika  (1...4)", "\"1\"")}
+        << QStringList{"check failed"};
+
+    QByteArray image = m_sample;
+    flip(image, 59);    // user 2's check byte
+    flip(image, 352);   // an entry of user 3's SMS row
+    QTest::newRow("bad checks")
+        << image
+        << QStringList{lineOf("Numer użytkownika 2", "\"\"" + failed),
+                       lineOf("U3", "[x]  [x]  [x]  [x]  [x]  [x]  [x]  [x]  [x] [x]" + failed),
+                       lineOf("Numer użytkownika 1", "\"48601234567\""),
+                       "(?m)^2 fields failed their check and show the fall-back value: "
+                       "userNumbers\\[2\\], smsMasks\\[3\\]$"}
+        << QStringList();
+
+    image = m_sample;
+    putSlot(image, 0, cp1250::fromUnicode(QStringLiteral("Dom Żółć: ")));
+    putSlot(image, 3, cp1250::fromUnicode(QStringLiteral("Brama \"wjazdowa\" \\ ")) + "\x1b[2J");
+    QTest::newRow("Polish letters, quotes, a terminal escape")
+        << image
+        << QStringList{lineOf("Nagłówek komunikatu", "\"Dom Żółć: \""),
+                       lineOf("1+", "\"Brama \\\"wjazdowa\\\" \\\\ \\x1b[2J\"")}
+        << QStringList{"\\x{1b}", "check failed"};
+
+    QTest::newRow("blank device")
+        << QByteArray(int(ImageSize), char(0xFF))
+        << QStringList{lineOf("Definicja dobowego limitu SMS", "\"20\"" + failed),
+                       lineOf("0+", "\"Zanik zasilania\"" + failed),
+                       lineOf("Informuj o stanie konta", "[ ]"),
+                       "(?m)^42 fields failed their check"}
+        << QStringList{lineOf("Informuj o stanie konta", "[ ]" + failed)};
+}
+
+void CliTest::show()
+{
+    QFETCH(QByteArray, image);
+    QFETCH(QStringList, lines);
+    QFETCH(QStringList, absent);
+
+    const Run run = cli({"show", file("t.sbn", image)});
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.err, QString());
+    for (const QString &line : lines)
+        QVERIFY2(QRegularExpression(line).match(run.out).hasMatch(), qPrintable(line + "\n" + run.out));
+    for (const QString &line : absent)
+        QVERIFY2(!QRegularExpression(line).match(run.out).hasMatch(), qPrintable(line));
+}
+
+void CliTest::showJson()
+{
+    QByteArray image = m_sample;
+    flip(image, 1743);   // inside alarm message 12's text
+    putSlot(image, 0, cp1250::fromUnicode(QStringLiteral("Łódź: ")));
+    const Run run = cli({"show", "--json", file("t.sbn", image)});
+    QCOMPARE(run.status, 0);
+    QJsonParseError error;
+    const QJsonObject json = QJsonDocument::fromJson(run.out.toUtf8(), &error).object();
+    QCOMPARE(error.error, QJsonParseError::NoError);
+
+    const auto field = [](const QJsonValue &v) { return v.toObject(); };
+    QCOMPARE(field(json["smsCentreNumber"])["value"].toString(), QStringLiteral("48601000310"));
+    QCOMPARE(field(json["smsCentreNumber"])["valid"].toBool(), true);
+    QCOMPARE(json["userNumbers"].toArray().size(), 4);
+    QCOMPARE(field(json["userNumbers"].toArray().at(1))["value"].toString(), QStringLiteral("48509876543"));
+    QCOMPARE(field(json["messageHeader"])["value"].toString(), QStringLiteral("Łódź: "));
+    QCOMPARE(json["alarmMessages"].toArray().size(), 13);
+    const QJsonObject alarm12 = field(json["alarmMessages"].toArray().at(11));
+    QCOMPARE(alarm12["valid"].toBool(), false);
+    QCOMPARE(alarm12["value"].toString(), QStringLiteral("Aktywacja wejscia nr 7"));
+    QCOMPARE(field(json["output1Auto"])["value"].toBool(), true);
+    QCOMPARE(field(json["output1Seconds"])["value"].toString(), QStringLiteral("30"));
+    QCOMPARE(field(json["testMode"])["value"].toInt(), 1);
+    QCOMPARE(field(json["inputMask"])["value"].toInt(), int(std::uint8_t(m_sample.at(160))));
+    const QJsonArray smsMasks = json["smsMasks"].toArray();
+    QCOMPARE(smsMasks.size(), 4);
+    QCOMPARE(field(smsMasks.at(1))["value"].toArray(),
+             QJsonArray({1, 0, 0, 0, 0, 0, 0, 0, 1, 0}));
+    QCOMPARE(json["ringMasks"].toArray().size(), 4);
+    // Every field of the record that the windows show, and nothing else (the
+    // intervals' own flags are the "valid" of the intervals).
+    QStringList keys = json.keys();
+    QStringList expected{"smsCentreNumber", "userNumbers", "output1Permanent", "output2Permanent",
+                         "output1Auto", "output2Auto", "output1Seconds", "output2Seconds",
+                         "dailySmsLimit", "echoOn", "inputMask", "balanceCheckCode", "balanceReportOn",
+                         "balanceBySmsOn", "balanceSmsInterval", "balanceByDaysOn", "balanceDayInterval",
+                         "testMode", "testUserIndex", "messageHeader", "alarmMessages", "testMessage",
+                         "smsMasks", "ringMasks"};
+    keys.sort();
+    expected.sort();
+    QCOMPARE(keys, expected);
+}
+
+// ---- diff ----------------------------------------------------------------------
+
+void CliTest::diff_data()
+{
+    QTest::addColumn<QByteArray>("second");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QStringList>("lines");
+
+    QTest::newRow("equal") << m_sample << 0 << QStringList{"^$"};
+
+    QByteArray b = m_sample;
+    putText(b, UserNumber[3], "48700111222", DigitTextCheck, UserNumber[3] + DigitTextCheck);
+    putSlot(b, 7, cp1250::fromUnicode(QStringLiteral("Alarm - garaż")));
+    QTest::newRow("settings")
+        << b << Different
+        << QStringList{"(?m)^Settings that differ +\\S*a\\.sbn +\\S*b\\.sbn$",
+                       "(?m)^Definiowanie numerów użytkowników / Numer użytkownika 3 +\"\" +\"48700111222\"$",
+                       "(?m)^Definicje wejść / 3\\+ +\"Alarm - garaz\" +\"Alarm - garaż\"$"};
+
+    b = m_sample;
+    flip(b, 140);
+    for (int i = 3000; i < 3003; ++i)
+        b[i] = '\x42';
+    QTest::newRow("the device's own bytes")
+        << b << Different
+        << QStringList{"(?m)^Bytes the tool never writes that differ",
+                       "(?m)^  140 \\(1 byte\\): [0-9A-F]{2} \\| [0-9A-F]{2}$",
+                       "(?m)^  3000..3002 \\(3 bytes\\): FF FF FF \\| 42 42 42$"};
+
+    b = m_sample;
+    b[1829] = '\x07';   // behind alarm message 12's text: no setting reads it
+    QTest::newRow("a byte no setting reads")
+        << b << Different
+        << QStringList{"(?m)^Other bytes that differ, no setting changed with them",
+                       "(?m)^  1829 \\(1 byte\\): 00 \\| 07$"};
+
+    b = m_sample;
+    flip(b, 59);
+    QTest::newRow("a check that fails on one side")
+        << b << Different
+        << QStringList{"(?m)^Definiowanie numerów użytkowników / Numer użytkownika 2 +\"48509876543\" +"
+                       "\"\" \\(fall-back\\)$"};
+}
+
+void CliTest::diff()
+{
+    QFETCH(QByteArray, second);
+    QFETCH(int, status);
+    QFETCH(QStringList, lines);
+
+    const Run run = cli({"diff", file("a.sbn", m_sample), file("b.sbn", second)});
+    QCOMPARE(run.status, status);
+    QCOMPARE(run.err, QString());
+    for (const QString &line : lines)
+        QVERIFY2(QRegularExpression(line).match(run.out).hasMatch(), qPrintable(line + "\n" + run.out));
+}
+
+void CliTest::diffJson()
+{
+    QByteArray b = m_sample;
+    putText(b, UserNumber[4], "48700111222", DigitTextCheck, UserNumber[4] + DigitTextCheck);
+    b[4000] = '\0';
+    const Run run = cli({"diff", "--json", file("a.sbn", m_sample), file("b.sbn", b)});
+    QCOMPARE(run.status, Different);
+    const QJsonObject json = QJsonDocument::fromJson(run.out.toUtf8()).object();
+    QCOMPARE(json["equal"].toBool(), false);
+    const QJsonArray settings = json["settings"].toArray();
+    QCOMPARE(settings.size(), 1);
+    QCOMPARE(settings.at(0)["field"].toString(), QStringLiteral("userNumbers[4]"));
+    QCOMPARE(settings.at(0)["a"]["value"].toString(), QString());
+    QCOMPARE(settings.at(0)["b"]["value"].toString(), QStringLiteral("48700111222"));
+    QCOMPARE(json["neverWrittenBytes"].toArray(),
+             QJsonArray({QJsonObject{{"first", 4000}, {"last", 4000}}}));
+
+    // A file that is not there: diff(1)'s trouble status, also with --json.
+    const Run missing = cli({"diff", "--json", file("a.sbn", m_sample), m_files->filePath("none.sbn")});
+    QCOMPARE(missing.status, BadArguments);
+    QVERIFY2(missing.err.contains("cannot read"), qPrintable(missing.err));
+    QCOMPARE(missing.out, QString());
+}
+
+// ---- files refused -----------------------------------------------------------
+
+void CliTest::filesRefusedBeforeThePortOpens_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QByteArray>("bytes");     // empty: no file at all
+    QTest::addColumn<QStringList>("extra");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("err");
+
+    QByteArray damaged = m_sample;
+    flip(damaged, 19);
+    flip(damaged, 1125);
+    QTest::newRow("write: checks fail")
+        << "write" << damaged << QStringList() << BadFile
+        << "these fields fail their check .*: smsCentreNumber, alarmMessages\\[5\\]; --force";
+    QTest::newRow("write: blank image")
+        << "write" << QByteArray(int(ImageSize), char(0xFF)) << QStringList() << BadFile
+        << "smsCentreNumber, userNumbers\\[1\\], .*, ringMasks\\[4\\]; --force";
+    QTest::newRow("write: short file") << "write" << m_sample.left(4095) << QStringList() << BadFile
+                                       << "is 4095 bytes long; a template is exactly 4096 bytes";
+    QTest::newRow("write: long file") << "write" << m_sample + "x" << QStringList() << BadFile
+                                      << "is 4097 bytes long";
+    QTest::newRow("write: missing file") << "write" << QByteArray() << QStringList() << BadFile
+                                         << "cannot read .*none\\.sbn";
+    QTest::newRow("write: forced past its checks to a port that is not there")
+        << "write" << damaged << QStringList{"--force"} << PortNotOpen
+        << "warning: these fields fail their check: smsCentreNumber, alarmMessages\\[5\\]";
+    QTest::newRow("show: long file") << "show" << m_sample + "x" << QStringList() << BadFile
+                                     << "is 4097 bytes long";
+    QTest::newRow("show: missing file") << "show" << QByteArray() << QStringList() << BadFile
+                                        << "cannot read";
+    QTest::newRow("read: no folder for the file")
+        << "read" << QByteArray() << QStringList{"-o", "/nonexistent/folder/device.sbn"}
+        << OutputNotWritten << "the folder /nonexistent/folder does not exist";
+}
+
+// Nothing is sent to a device for a file that would not go right: the port
+// named does not even exist, so a status 4 would show it was tried.
+void CliTest::filesRefusedBeforeThePortOpens()
+{
+    QFETCH(QString, command);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, extra);
+    QFETCH(int, status);
+    QFETCH(QString, err);
+
+    QStringList args{command};
+    if (command != QLatin1String("show"))
+        args << "--port" << "/nonexistent/ttyUSB9";
+    if (command != QLatin1String("read"))
+        args << (bytes.isEmpty() ? m_files->filePath("none.sbn") : file("t.sbn", bytes));
+    const Run run = cli(args + extra);
+    QCOMPARE(run.status, status);
+    QVERIFY2(QRegularExpression(err).match(run.err).hasMatch(), qPrintable(run.err));
+    QCOMPARE(run.out, QString());
+}
+
+void CliTest::portThatDoesNotOpen()
+{
+    const Run missing = cli({"read", "--port", "/nonexistent/ttyUSB9", "-o", m_files->filePath("d.sbn")});
+    QCOMPARE(missing.status, PortNotOpen);
+    QVERIFY2(missing.err.contains("Cannot open /nonexistent/ttyUSB9: no such device"), qPrintable(missing.err));
+    QVERIFY(!QFileInfo::exists(m_files->filePath("d.sbn")));
+
+    // A port another program holds.
+    startDevice({});
+    QtSerialPort holder;
+    QVERIFY(holder.open(m_port));
+    const Run busy = cli({"read", "--port", m_port, "-o", m_files->filePath("d.sbn")});
+    QCOMPARE(busy.status, PortNotOpen);
+    QVERIFY2(busy.err.contains(QStringLiteral("Cannot open %1 (%2): the port is busy").arg(m_port, m_device->link())),
+             qPrintable(busy.err));
+    QVERIFY(!QFileInfo::exists(m_files->filePath("d.sbn")));
+}
+
+// ---- against the simulator --------------------------------------------------------
+
+void CliTest::readKeepsTheFileAndABackup_data()
+{
+    QTest::addColumn<QStringList>("faults");
+    QTest::newRow("clean line") << QStringList();
+    QTest::newRow("reply of block 2 lost") << QStringList{"--drop", "3"};
+}
+
+void CliTest::readKeepsTheFileAndABackup()
+{
+    QFETCH(QStringList, faults);
+    startDevice(QStringList{"--template", qEnvironmentVariable("TELMIRA_SAMPLE")} + faults);
+    const QString out = m_files->filePath("device.sbn");
+    const Run run = cli({"read", "--port", m_port, "-o", out}, 30000);
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    QCOMPARE(run.out, QStringLiteral("Read the settings of the device on %1 into %2.\n").arg(m_port, out));
+    QVERIFY(run.err.contains("switch the device off and on"));
+    // Not a terminal: one line per block.
+    for (int n = 0; n < 4; ++n)
+        QVERIFY(run.err.contains(QStringLiteral("Reading: block %1 done (%2 of 4)").arg(n).arg(n + 1)));
+
+    QFile read(out);
+    QVERIFY(read.open(QIODevice::ReadOnly));
+    const QByteArray expected = m_sample.left(int(LinkBytes)) + QByteArray(int(LinkBytes), char(0xFF));
+    QCOMPARE(read.readAll(), expected);
+    QCOMPARE(QDir(m_files->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"device.sbn"});
+
+    const QStringList kept = backups();
+    QCOMPARE(kept.size(), 1);
+    QVERIFY2(QRegularExpression("^\\d{4}-\\d\\d-\\d\\d_\\d\\d-\\d\\d-\\d\\d\\.sbn$").match(kept.first()).hasMatch(),
+             qPrintable(kept.first()));
+    QFile backup(m_data.path() + "/telmira/backups/" + kept.first());
+    QVERIFY(backup.open(QIODevice::ReadOnly));
+    QCOMPARE(backup.readAll(), expected);
+    QVERIFY(run.err.contains("backup saved as " + backup.fileName()));
+}
+
+void CliTest::writeAndVerify_data()
+{
+    QTest::addColumn<QStringList>("faults");
+    QTest::addColumn<bool>("verify");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("err");
+
+    QTest::newRow("acknowledgement of block 1 damaged")
+        << QStringList{"--corrupt", "2"} << false << 0 << QString();
+    QTest::newRow("verified") << QStringList() << true << 0 << QString();
+    QTest::newRow("device stores block 1 wrong")
+        << QStringList{"--mangle-store", "2"} << true << VerifyMismatch
+        << "verify failed: byte 768 \\(block 1, offset 256\\) is 0x[0-9a-f]{2} on the device but 0x[0-9a-f]{2} in ";
+}
+
+void CliTest::writeAndVerify()
+{
+    QFETCH(QStringList, faults);
+    QFETCH(bool, verify);
+    QFETCH(int, status);
+    QFETCH(QString, err);
+
+    const QString saved = m_files->filePath("device-after.sbn");
+    startDevice(QStringList{"--save", saved} + faults);   // a blank device
+    const QString path = file("sample.sbn", m_sample);
+    QStringList args{"write", "--port", m_port, path};
+    if (verify)
+        args << "--verify";
+    const Run run = cli(args, 40000);
+    QCOMPARE(run.status, status);
+    if (status == 0) {
+        QCOMPARE(run.out, verify ? QStringLiteral("Wrote %1 to the device on %2 and verified it.\n").arg(path, m_port)
+                                 : QStringLiteral("Wrote %1 to the device on %2.\n").arg(path, m_port));
+    } else {
+        QVERIFY2(QRegularExpression(err).match(run.err).hasMatch(), qPrintable(run.err));
+        QCOMPARE(run.out, QString());
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(m_device->count("block 3 written"), 1, 2000);
+    // The read-back is a read like any other: it is kept.
+    QCOMPARE(backups().size(), verify ? 1 : 0);
+
+    QVERIFY(m_device->stop());
+    QFile device(saved);
+    QVERIFY(device.open(QIODevice::ReadOnly));
+    const QByteArray held = device.readAll().left(int(LinkBytes));
+    QCOMPARE(held == m_sample.left(int(LinkBytes)), status == 0);
+}
+
+void CliTest::silentDevice_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QStringList>("faults");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("err");
+
+    QTest::newRow("read: quiet after the hello") << "read" << QStringList{"--silent-after", "1"} << TimedOut
+                                                 << "the read timed out: the device stopped answering";
+    QTest::newRow("write: quiet after block 0") << "write" << QStringList{"--silent-after", "2"} << TimedOut
+                                                << "the write timed out.*\\n.*partly written configuration";
+    QTest::newRow("never a hello") << "read" << QStringList{"--silent-after", "1"} << NoHello
+                                   << "no hello from the device on COM\\d+ within 18 s";
+}
+
+void CliTest::silentDevice()
+{
+    QFETCH(QString, command);
+    QFETCH(QStringList, faults);
+    QFETCH(int, status);
+    QFETCH(QString, err);
+
+    startDevice(faults);
+    if (status == NoHello) {
+        // The device already took its one frame: it stays quiet, hello included.
+        QtSerialPort earlier;
+        QVERIFY(earlier.open(m_port));
+        earlier.write(QByteArray::fromHex("AA0101"));
+        QTRY_COMPARE_WITH_TIMEOUT(m_device->count("silent from now on"), 1, 5000);
+        earlier.close();
+    }
+    QStringList args{command, "--port", m_port};
+    if (command == QLatin1String("read"))
+        args << "-o" << m_files->filePath("device.sbn");
+    else
+        args << file("sample.sbn", m_sample);
+    const Run run = cli(args, 40000);
+    QCOMPARE(run.status, status);
+    QVERIFY2(QRegularExpression(err).match(run.err).hasMatch(), qPrintable(run.err));
+    QVERIFY(!QFileInfo::exists(m_files->filePath("device.sbn")));
+    QVERIFY(backups().isEmpty());
+}
+
+void CliTest::interruptedReadLeavesNoFile()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("sends SIGINT");
+#else
+    startDevice({"--template", qEnvironmentVariable("TELMIRA_SAMPLE"), "--late", "400"});
+    QProcess process;
+    process.start(m_cli, {"read", "--port", m_port, "-o", m_files->filePath("device.sbn")});
+    QVERIFY(process.waitForStarted());
+    // Well into the read: connected, some blocks in.
+    QTRY_COMPARE_WITH_TIMEOUT(m_device->count("read request for block 1"), 1, 10000);
+    ::kill(pid_t(process.processId()), SIGINT);
+    QVERIFY(process.waitForFinished(5000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), Interrupted);
+    QVERIFY(QString::fromUtf8(process.readAllStandardError()).contains("interrupted during the read"));
+    QCOMPARE(QDir(m_files->path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    QVERIFY(backups().isEmpty());
+#endif
+}
+
+QTEST_GUILESS_MAIN(CliTest)
+
+#include "cli_test.moc"
