@@ -9,6 +9,7 @@
 #include "support/open_window.h"
 
 #include <QRadioButton>
+#include <QToolButton>
 #include <QtTest>
 
 // Every window fits a laptop screen, opens whole on the screen's free area,
@@ -26,6 +27,8 @@ private slots:
     void tabOrderFollowsReadingOrder();
     void controlsKeepTheirOrder_data();
     void controlsKeepTheirOrder();
+    void buttonPicturesAreDrawnForEachScale_data();
+    void buttonPicturesAreDrawnForEachScale();
 };
 
 namespace {
@@ -338,6 +341,32 @@ void WindowLayoutTest::controlsKeepTheirOrder()
     }
     const QString fault = readingOrderFault(widgets);
     QVERIFY2(fault.isEmpty(), qPrintable(fault));
+}
+
+void WindowLayoutTest::buttonPicturesAreDrawnForEachScale_data()
+{
+    QTest::addColumn<qreal>("scale");
+    for (const qreal scale : {1.0, 1.25, 1.5, 1.75, 2.0, 3.0})
+        QTest::addRow("%g", scale) << scale;
+}
+
+// A picture blown up, or shrunk by a fraction, looks soft: at each scale
+// factor every picture button has a picture drawn at its own pixel size.
+void WindowLayoutTest::buttonPicturesAreDrawnForEachScale()
+{
+    QFETCH(qreal, scale);
+    AppFixture app;
+    QList<QToolButton *> buttons = app.main->findChildren<QToolButton *>();
+    QCOMPARE(buttons.size(), 8 + 4 + 5 + 1);
+    for (QToolButton *button : buttons) {
+        const QSize wanted = button->iconSize() * scale;
+        const QIcon icon = button->icon();
+        QVERIFY2(icon.availableSizes().contains(wanted),
+                 qPrintable(button->accessibleName() + QStringLiteral(": no %1 px picture").arg(wanted.width())));
+        const QPixmap shown = icon.pixmap(button->iconSize(), scale);
+        QCOMPARE(shown.size(), wanted);
+        QVERIFY(!shown.toImage().isGrayscale());
+    }
 }
 
 QTEST_MAIN(WindowLayoutTest)
