@@ -1,5 +1,7 @@
 #include "app/fitting_scroll_area.h"
 
+#include <QScrollBar>
+
 FittingScrollArea::FittingScrollArea(QWidget *parent)
     : QScrollArea(parent)
 {
@@ -15,7 +17,11 @@ QSize FittingScrollArea::sizeHint() const
     if (!body)
         return QScrollArea::sizeHint();
     const int frame = 2 * frameWidth();
-    return body->sizeHint().expandedTo(body->minimumSizeHint()) + QSize(frame, frame);
+    // Room for the vertical scroll bar, which comes when the window is less
+    // tall than its contents: the width then still holds them all, with no
+    // horizontal bar as well.
+    const int bar = verticalScrollBar()->sizeHint().width();
+    return body->sizeHint().expandedTo(body->minimumSizeHint()) + QSize(frame + bar, frame);
 }
 
 // Small enough for any screen the tool runs on, large enough to keep a few
