@@ -4,8 +4,8 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QLayout>
 #include <QFileDialog>
+#include <QLayout>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
