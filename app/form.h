@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
+class QPushButton;
 class UiService;
 
 // A window of the tool. Activation is not taken from the window system:
@@ -36,10 +38,21 @@ protected:
     // Title bar without any button; the window closes only from code.
     void useNoTitleButtons();
     void setUserClosable(bool closable) { m_userClosable = closable; }
+    // Enter presses this button wherever the focus is in the window, unless
+    // the focus is on another button; the button has the focus, visibly,
+    // each time the window comes up.
+    void setDefaultButton(QPushButton *button);
+    // Escape closes the window exactly as its close box does.
+    void closeOnEscape() { m_closesOnEscape = true; }
 
     void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     UiService &m_ui;
     bool m_userClosable = true;
+    bool m_closesOnEscape = false;
+    QPointer<QPushButton> m_defaultButton;
 };

@@ -159,18 +159,28 @@ void TForm1::buildLayout()
     line->setLineWidth(1);
     layout->addWidget(line);
 
-    auto *grid = new QGridLayout;
-    grid->setHorizontalSpacing(10);
-    auto place = [&](QToolButton *button, QWidget *caption, int row, int column) {
-        grid->addWidget(button, row, column);
-        grid->addWidget(caption, row, column + 1);
+    // Two columns, each a block of its own: Tab goes down the actions on the
+    // left before it crosses the divider to the help on the right.
+    auto makeColumn = [frame]() {
+        auto *column = new QWidget(frame);
+        auto *grid = new QGridLayout(column);
+        grid->setContentsMargins(0, 0, 0, 0);
+        grid->setHorizontalSpacing(10);
+        grid->setColumnStretch(1, 1);
+        return std::pair{column, grid};
     };
-    place(SpeedButton5, captionLabel(QStringLiteral("Odczyt ustawień z ukladu"), "Label4", frame), 0, 0);
-    place(SpeedButton6,
-          captionLabel(QStringLiteral("Definicja ustawień i programowanie ukladu"), "Label1", frame), 1, 0);
-    place(SpeedButton7, captionLabel(QStringLiteral("Odczyt szablonu ustawień z dysku"), "Label6", frame),
-          2, 0);
-    place(SpeedButton2, captionLabel(QStringLiteral("WYJŚCIE"), "Label7", frame), 3, 0);
+    const auto [leftColumn, leftGrid] = makeColumn();
+    const auto [rightColumn, rightGrid] = makeColumn();
+    auto place = [](QGridLayout *grid, QToolButton *button, QWidget *caption, int row) {
+        grid->addWidget(button, row, 0);
+        grid->addWidget(caption, row, 1);
+    };
+    place(leftGrid, SpeedButton5, captionLabel(QStringLiteral("Odczyt ustawień z ukladu"), "Label4", frame), 0);
+    place(leftGrid, SpeedButton6,
+          captionLabel(QStringLiteral("Definicja ustawień i programowanie ukladu"), "Label1", frame), 1);
+    place(leftGrid, SpeedButton7,
+          captionLabel(QStringLiteral("Odczyt szablonu ustawień z dysku"), "Label6", frame), 2);
+    place(leftGrid, SpeedButton2, captionLabel(QStringLiteral("WYJŚCIE"), "Label7", frame), 3);
     auto *cableCaption = new QWidget(frame);
     auto *cableLines = new QVBoxLayout(cableCaption);
     cableLines->setContentsMargins(0, 0, 0, 0);
@@ -179,13 +189,19 @@ void TForm1::buildLayout()
     cableLines->addWidget(captionLabel(QStringLiteral("Schemat podłączenia kabla "), "Label8", cableCaption));
     cableLines->addWidget(captionLabel(QStringLiteral("do programowania urządzenia"), "Label9", cableCaption));
     cableLines->addStretch();
-    place(SpeedButton3, cableCaption, 0, 3);
-    place(SpeedButton8, captionLabel(QStringLiteral("Schemat montażowy"), "Label10", frame), 1, 3);
-    place(SpeedButton4, captionLabel(QStringLiteral("Informacja o systemie i firmie"), "Label11", frame), 2, 3);
+    place(rightGrid, SpeedButton3, cableCaption, 0);
+    place(rightGrid, SpeedButton8, captionLabel(QStringLiteral("Schemat montażowy"), "Label10", frame), 1);
+    place(rightGrid, SpeedButton4,
+          captionLabel(QStringLiteral("Informacja o systemie i firmie"), "Label11", frame), 2);
+    rightGrid->setRowStretch(3, 1);
+    auto *columns = new QHBoxLayout;
+    columns->setSpacing(10);
+    columns->addWidget(leftColumn);
     auto *divider = new QFrame(frame);
     divider->setFrameShape(QFrame::VLine);
-    grid->addWidget(divider, 0, 2, 4, 1);
-    layout->addLayout(grid);
+    columns->addWidget(divider);
+    columns->addWidget(rightColumn);
+    layout->addLayout(columns);
 
     connect(ComboBox1, &QComboBox::currentIndexChanged, this, &TForm1::ComboBox1Change);
     connect(SpeedButton1, &QToolButton::clicked, this, &TForm1::SpeedButton1Click);

@@ -13,6 +13,7 @@ PictureWindow::PictureWindow(UiService &ui, const QString &name, const QString &
     setObjectName(name);
     setWindowTitle(title);
     useCloseBoxOnly();
+    closeOnEscape();
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setAlignment(Qt::AlignCenter);
@@ -71,6 +72,7 @@ TForm10::TForm10(UiService &ui, QWidget *parent)
     setObjectName(QStringLiteral("Form10"));
     setWindowTitle(QStringLiteral("INFORMACJE O SYSTEMIE  I FIRMIE"));
     useCloseBoxOnly();
+    closeOnEscape();
     // The maker's lines are placeholders of a fictional company.
     const QStringList texts = {
         QStringLiteral("Domowy Telmira Koravel Q7"),
@@ -121,6 +123,9 @@ TForm11::TForm11(UiService &ui, std::function<void()> onOk, QWidget *parent)
     layout->addWidget(Label1);
     layout->addWidget(Button1, 0, Qt::AlignHCenter);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    // Escape does not close it: only its OK takes the user back to a
+    // consistent state. Enter presses that OK.
+    setDefaultButton(Button1);
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
 }
 

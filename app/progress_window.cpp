@@ -50,6 +50,8 @@ ProgressWindow::ProgressWindow(UiService &ui, const QString &name, int barMaximu
     layout->addWidget(ProgressBar1);
     layout->addWidget(Button1, 0, Qt::AlignHCenter);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    setDefaultButton(Button1);
+    closeOnEscape();
 
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
 }

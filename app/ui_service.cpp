@@ -3,10 +3,13 @@
 #include "app/form.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QFileDialog>
+#include <QLayout>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -79,23 +82,129 @@ void UiService::showModal(Form *window, std::function<void()> afterClosed)
     activate(window);
 }
 
+namespace {
+
+// A window system frame around a window: title bar and borders.
+QMargins frameMargins(const QWidget *window)
+{
+    const QRect frame = window->frameGeometry();
+    const QRect inner = window->geometry();
+    return QMargins(inner.left() - frame.left(), inner.top() - frame.top(),
+                    frame.right() - inner.right(), frame.bottom() - inner.bottom());
+}
+
+// On X11 a window gets its frame only once the window manager has mapped
+// it, after it has been placed. Until then the frame of the window below,
+// drawn by the same window manager, is the best guess, and failing that an
+// ordinary title bar.
+QMargins frameEstimate(const QWidget *below)
+{
+    const QMargins known = below ? frameMargins(below) : QMargins();
+    if (!known.isNull())
+        return known;
+    return QMargins(4, 30, 4, 4);
+}
+
+// The size a window opens at: the size it gave itself (the picture windows
+// fit their picture to the screen), else the size that shows all of it.
+QSize openingSize(const QWidget *window)
+{
+    if (window->testAttribute(Qt::WA_Resized))
+        return window->size();
+    return window->sizeHint().expandedTo(window->minimumSizeHint());
+}
+
+QSize leastSize(const QWidget *window)
+{
+    return window->minimumSizeHint().expandedTo(window->minimumSize());
+}
+
+// How long after showing a window its frame may still arrive.
+constexpr int FrameWaitMs = 3000;
+
+} // namespace
+
+QRect UiService::placement(const QSize &size, const QSize &minimum, const QMargins &frame,
+                           const QRect &over, const QRect &area)
+{
+    QSize client = size;
+    if (area.isValid()) {
+        const QSize room(area.width() - frame.left() - frame.right(),
+                         area.height() - frame.top() - frame.bottom());
+        client = client.boundedTo(room).expandedTo(minimum);
+    }
+    QRect placed(QPoint(0, 0), client.grownBy(frame));
+    placed.moveCenter(over.center());
+    if (area.isValid()) {
+        // Left and top last: a window larger than the area keeps its title
+        // bar, by which it can be moved, on the screen.
+        placed.moveRight(std::min(placed.right(), area.right()));
+        placed.moveBottom(std::min(placed.bottom(), area.bottom()));
+        placed.moveLeft(std::max(placed.left(), area.left()));
+        placed.moveTop(std::max(placed.top(), area.top()));
+    }
+    return placed;
+}
+
 // A window shown for the first time comes up centred over the one it
-// covers, inside the screen; where the user puts it later, it stays.
+// covers, whole on the screen's free area; where the user puts it later, it
+// stays.
 void UiService::placeOver(QWidget *window, const QWidget *below)
 {
     if (!below || window->testAttribute(Qt::WA_Moved))
         return;
-    window->adjustSize();
-    QRect frame = window->frameGeometry();
-    frame.moveCenter(below->frameGeometry().center());
-    if (const QScreen *screen = below->screen()) {
-        const QRect area = screen->availableGeometry();
-        frame.moveRight(std::min(frame.right(), area.right()));
-        frame.moveBottom(std::min(frame.bottom(), area.bottom()));
-        frame.moveLeft(std::max(frame.left(), area.left()));
-        frame.moveTop(std::max(frame.top(), area.top()));
+    window->ensurePolished();
+    if (QLayout *layout = window->layout())
+        layout->activate();
+    const QScreen *screen = below->screen();
+    const QMargins frame = frameEstimate(below);
+    const QRect placed = placement(openingSize(window), leastSize(window), frame,
+                                   below->frameGeometry(),
+                                   screen ? screen->availableGeometry() : QRect());
+    window->resize(placed.marginsRemoved(frame).size());
+    // A window's position is that of its frame.
+    window->move(placed.topLeft());
+    keepOnScreen(window);
+}
+
+// Once the window manager has framed the window, its real frame replaces
+// the estimate; a window that then reaches past the free area is moved back
+// (and shrunk if it must be).
+void UiService::keepOnScreen(QWidget *window)
+{
+    if (m_placing.contains(window))
+        return;
+    m_placing.append(window);
+    window->installEventFilter(this);
+    QTimer::singleShot(FrameWaitMs, window, [this, window] {
+        if (m_placing.removeOne(window))
+            window->removeEventFilter(this);
+    });
+}
+
+bool UiService::eventFilter(QObject *watched, QEvent *event)
+{
+    auto *window = qobject_cast<QWidget *>(watched);
+    const QEvent::Type type = event->type();
+    if (!window || !m_placing.contains(window)
+        || (type != QEvent::Move && type != QEvent::Resize && type != QEvent::Show
+            && type != QEvent::Hide))
+        return QObject::eventFilter(watched, event);
+    const QMargins frame = frameMargins(window);
+    if (type == QEvent::Hide || !frame.isNull()) {
+        m_placing.removeOne(window);
+        window->removeEventFilter(this);
     }
-    window->move(frame.topLeft());
+    if (type != QEvent::Hide && !frame.isNull() && window->screen()) {
+        const QRect area = window->screen()->availableGeometry();
+        const QRect now = window->frameGeometry();
+        if (!area.contains(now)) {
+            const QRect placed = placement(window->size(), leastSize(window), frame, now, area);
+            window->resize(placed.marginsRemoved(frame).size());
+            window->move(placed.topLeft());
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void UiService::closeWindow(Form *window)

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QList>
+#include <QMargins>
 #include <QObject>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -65,6 +67,14 @@ public:
     // Ends the program at once; nothing is saved.
     void exitProgram();
 
+    // Where a window goes when it first comes up: its frame (title bar
+    // included) centred over the frame of the window it covers, shrunk to
+    // the screen's free area when it is larger, as far as its minimum size
+    // allows, and moved inside that area, keeping the title bar on screen
+    // first. Returns the frame; the window itself is that less `frame`.
+    static QRect placement(const QSize &size, const QSize &minimum, const QMargins &frame,
+                           const QRect &over, const QRect &area);
+
     // ---- automatic mode --------------------------------------------------
     void setAutomatic(bool automatic) { m_automatic = automatic; }
     bool isAutomatic() const { return m_automatic; }
@@ -92,12 +102,15 @@ private:
     void deactivate(Form *form);
     void activate(Form *form);
     QWidget *topWidget() const;
-    static void placeOver(QWidget *window, const QWidget *below);
+    void placeOver(QWidget *window, const QWidget *below);
+    void keepOnScreen(QWidget *window);
+    bool eventFilter(QObject *watched, QEvent *event) override;
     QString nextFileAnswer(const QString &filter);
     void showBox(Box::Kind kind, const QString &text);
 
     QList<Entry> m_stack;
     QList<Form *> m_activating;
+    QList<QWidget *> m_placing;         // shown, their frame not yet known
     QList<Box> m_boxes;
     QStringList m_fileAnswers;
     QStringList m_fileFilters;

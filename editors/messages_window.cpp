@@ -1,5 +1,6 @@
 #include "editors/messages_window.h"
 
+#include "app/fitting_scroll_area.h"
 #include "app/main_window.h"
 #include "app/picture_button.h"
 #include "app/ui_service.h"
@@ -152,6 +153,8 @@ void TForm3::buildLayout()
         slotEdits[slot] = edit;
         auto *button = new QPushButton(ClearCaption, this);
         button->setObjectName(QLatin1String(s.clearButton));
+        // As tall as its field, so that fifteen rows fit a laptop screen.
+        button->setFixedHeight(edit->sizeHint().height());
         nameControl(button, ClearCaption + QLatin1Char(' ') + s.name);
         clearButtons[slot] = button;
     }
@@ -171,9 +174,13 @@ void TForm3::buildLayout()
     Edit15 = slotEdits[13];
     Edit16 = slotEdits[14];
 
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(12, 12, 12, 12);
-    outer->setSpacing(8);
+    // A scrolling body, so that the window can still be used whole on a
+    // screen too small for it; on a laptop screen it shows everything.
+    auto *scroll = new FittingScrollArea(this);
+    auto *content = new QWidget(scroll);
+    auto *outer = new QVBoxLayout(content);
+    outer->setContentsMargins(10, 8, 10, 8);
+    outer->setSpacing(5);
 
     auto *heading = makeLabel(HeadingText, "Label19", this);
     QFont headingFont = heading->font();
@@ -194,6 +201,7 @@ void TForm3::buildLayout()
     };
 
     auto *headerGrid = new QGridLayout;
+    headerGrid->setContentsMargins(0, 0, 0, 0);
     addSlotRow(headerGrid, 0, layout::HeaderSlot);
     outer->addLayout(headerGrid);
 
@@ -201,8 +209,11 @@ void TForm3::buildLayout()
     events->setFrameShape(QFrame::StyledPanel);
     events->setFrameShadow(QFrame::Raised);
     auto *eventsLayout = new QVBoxLayout(events);
+    eventsLayout->setContentsMargins(8, 4, 8, 6);
+    eventsLayout->setSpacing(3);
     eventsLayout->addWidget(makeLabel(EventsHeading, "Label26", events));
     auto *eventsGrid = new QGridLayout;
+    eventsGrid->setVerticalSpacing(3);
     for (int slot = 1; slot < layout::TestMessageSlot; ++slot)
         addSlotRow(eventsGrid, slot - 1, slot);
     eventsLayout->addLayout(eventsGrid);
@@ -212,6 +223,8 @@ void TForm3::buildLayout()
     test->setFrameShape(QFrame::StyledPanel);
     test->setFrameShadow(QFrame::Raised);
     auto *testLayout = new QGridLayout(test);
+    testLayout->setContentsMargins(8, 4, 8, 6);
+    testLayout->setVerticalSpacing(3);
     auto *testHeading = makeLabel(Slots[layout::TestMessageSlot].name, "Label16", test);
     testHeading->setBuddy(Edit16);
     testLayout->addWidget(testHeading, 0, 0, 1, 3);
@@ -257,6 +270,11 @@ void TForm3::buildLayout()
     }
     buttonRow->addStretch();
     outer->addLayout(buttonRow);
+
+    scroll->setWidget(content);
+    auto *window = new QVBoxLayout(this);
+    window->setContentsMargins(0, 0, 0, 0);
+    window->addWidget(scroll);
 }
 
 void TForm3::FormActivate()

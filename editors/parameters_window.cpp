@@ -1,5 +1,6 @@
 #include "editors/parameters_window.h"
 
+#include "app/fitting_scroll_area.h"
 #include "app/main_window.h"
 #include "app/picture_button.h"
 #include "app/ui_service.h"
@@ -94,11 +95,16 @@ const std::array<TForm2::Preset, 4> &TForm2::presets()
 
 void TForm2::buildLayout()
 {
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(10, 8, 10, 8);
+    // The sections sit in a scrolling body, so that the window can still be
+    // used whole on a screen too small for it; on a laptop screen it shows
+    // everything at once.
+    auto *scroll = new FittingScrollArea(this);
+    auto *content = new QWidget(scroll);
+    auto *outer = new QVBoxLayout(content);
+    outer->setContentsMargins(10, 6, 10, 6);
     outer->setSpacing(6);
 
-    auto *title = makeLabel(QStringLiteral("Parametry ustawień"), this);
+    auto *title = makeLabel(QStringLiteral("Parametry ustawień"), content);
     title->setObjectName(QStringLiteral("Label1"));
     QFont titleFont(QStringLiteral("Arial"));
     titleFont.setPointSize(14);
@@ -112,52 +118,61 @@ void TForm2::buildLayout()
 
     QVBoxLayout *body = nullptr;
 
+    // The SMS centre and the user numbers side by side.
+    auto *numbersRow = new QHBoxLayout;
+    outer->addLayout(numbersRow);
+
     // ---- SMS centre -------------------------------------------------------
-    outer->addWidget(makeSection(QStringLiteral("Definiowanie Centrum SMS"), this, body));
+    numbersRow->addWidget(makeSection(QStringLiteral("Definiowanie Centrum SMS"), content, body));
     radiogroup6 = new RadioGroup(QStringLiteral("Centrum SMS"),
                                  {QStringLiteral("ORANGE"), QStringLiteral("ERA"),
                                   QStringLiteral("PLUS"), QStringLiteral("PLAY"),
                                   QStringLiteral("INNY")},
-                                 this);
+                                 content);
     radiogroup6->setObjectName(QStringLiteral("radiogroup6"));
     // The SMS centre box has no label of its own; its section heading names it.
-    Edit7 = makeEdit("Edit7", QStringLiteral("Definiowanie Centrum SMS"), this);
+    Edit7 = makeEdit("Edit7", QStringLiteral("Definiowanie Centrum SMS"), content);
     auto *centreRow = new QHBoxLayout;
     centreRow->addWidget(radiogroup6);
     centreRow->addWidget(Edit7, 0, Qt::AlignVCenter);
     centreRow->addStretch();
     body->addLayout(centreRow);
+    body->addStretch();
 
     // ---- user numbers -----------------------------------------------------
-    outer->addWidget(makeSection(QStringLiteral("Definiowanie numerów użytkowników"), this, body));
+    numbersRow->addWidget(
+        makeSection(QStringLiteral("Definiowanie numerów użytkowników"), content, body), 1);
     auto *usersGrid = new QGridLayout;
+    usersGrid->setVerticalSpacing(4);
     const std::pair<QLineEdit **, const char *> userEdits[] = {
         {&Edit8, "Edit8"}, {&Edit9, "Edit9"}, {&Edit10, "Edit10"}, {&Edit11, "Edit11"}};
     for (int user = 1; user <= 4; ++user) {
         const QString label = QStringLiteral("Numer użytkownika %1").arg(user);
         const auto &[edit, name] = userEdits[user - 1];
-        *edit = makeEdit(name, label, this);
-        const int row = (user - 1) / 2;
-        const int column = 2 * ((user - 1) % 2);
-        usersGrid->addWidget(makeLabel(label, this), row, column);
-        usersGrid->addWidget(*edit, row, column + 1);
+        *edit = makeEdit(name, label, content);
+        usersGrid->addWidget(makeLabel(label, content), user - 1, 0);
+        usersGrid->addWidget(*edit, user - 1, 1);
     }
     body->addLayout(usersGrid);
+    body->addStretch();
 
     // ---- masks ------------------------------------------------------------
-    outer->addWidget(makeSection(QStringLiteral("Definiowanie masek"), this, body));
+    outer->addWidget(makeSection(QStringLiteral("Definiowanie masek"), content, body));
     auto *masksRow = new QHBoxLayout;
-    auto *masksGroup = new QGroupBox(QStringLiteral("MASKI SMS I RING"), this);
+    auto *masksGroup = new QGroupBox(QStringLiteral("MASKI SMS I RING"), content);
     auto *masksLayout = new QHBoxLayout(masksGroup);
+    masksLayout->setContentsMargins(6, 2, 6, 2);
     SpeedButton4 = makePictureButton(QStringLiteral("icon_masks"),
                                      QStringLiteral("MASKI SMS I RING"), masksGroup);
     SpeedButton4->setObjectName(QStringLiteral("SpeedButton4"));
-    masksLayout->addWidget(SpeedButton4);
+    masksLayout->addWidget(SpeedButton4, 0, Qt::AlignHCenter);
     masksRow->addWidget(masksGroup);
 
-    auto *inputGroup = new QGroupBox(QStringLiteral("Maska wejść"), this);
+    auto *inputGroup = new QGroupBox(QStringLiteral("Maska wejść"), content);
     auto *inputGrid = new QGridLayout(inputGroup);
+    inputGrid->setContentsMargins(6, 2, 6, 2);
     inputGrid->setHorizontalSpacing(10);
+    inputGrid->setVerticalSpacing(0);
     const QString inputLabels[8] = {
         QStringLiteral(" wej1"), QStringLiteral("wej2"), QStringLiteral("wej3"),
         QStringLiteral("wej4"), QStringLiteral("wej5"), QStringLiteral("wej6"),
@@ -182,7 +197,7 @@ void TForm2::buildLayout()
     body->addLayout(masksRow);
 
     // ---- outputs ----------------------------------------------------------
-    outer->addWidget(makeSection(QStringLiteral("Definiowanie sterowanie wyjść"), this, body));
+    outer->addWidget(makeSection(QStringLiteral("Definiowanie sterowanie wyjść"), content, body));
     const QString output1 = QStringLiteral("wyjście nr 1");
     const QString output2 = QStringLiteral("wyjście nr 2");
     const QStringList permanentItems = {QStringLiteral("AKTYWNE"), QStringLiteral("NIEAKTYWNE")};
@@ -191,20 +206,24 @@ void TForm2::buildLayout()
     const QString autoTitle = QStringLiteral("Automatyczne wysterowanie wyjścia");
 
     auto *outputsRow = new QHBoxLayout;
-    auto *permanentGroup = new QGroupBox(permanentTitle, this);
+    auto *permanentGroup = new QGroupBox(permanentTitle, content);
     auto *permanentLayout = new QHBoxLayout(permanentGroup);
+    permanentLayout->setContentsMargins(6, 2, 6, 4);
     RadioGroup2 = new RadioGroup(output1, permanentItems, permanentGroup);
     RadioGroup3 = new RadioGroup(output2, permanentItems, permanentGroup);
     permanentLayout->addWidget(RadioGroup2);
     permanentLayout->addWidget(RadioGroup3);
     outputsRow->addWidget(permanentGroup);
 
-    auto *autoGroup = new QGroupBox(autoTitle, this);
+    // Each drive-time box stands beside its own output, and is reached by
+    // Tab right after that output's choice.
+    auto *autoGroup = new QGroupBox(autoTitle, content);
     auto *autoLayout = new QHBoxLayout(autoGroup);
-    RadioGroup4 = new RadioGroup(output1, autoItems, autoGroup);
-    RadioGroup5 = new RadioGroup(output2, autoItems, autoGroup);
+    autoLayout->setContentsMargins(6, 2, 6, 4);
     const QString seconds = QStringLiteral("sekund");
+    RadioGroup4 = new RadioGroup(output1, autoItems, autoGroup);
     Edit5 = makeEdit("Edit5", output1 + QLatin1Char(' ') + seconds, autoGroup);
+    RadioGroup5 = new RadioGroup(output2, autoItems, autoGroup);
     Edit12 = makeEdit("Edit12", output2 + QLatin1Char(' ') + seconds, autoGroup);
     for (QLineEdit *edit : {Edit5, Edit12})
         edit->setFixedWidth(50);
@@ -231,72 +250,89 @@ void TForm2::buildLayout()
         nameControl(group, name);
     }
 
+    // The balance reporting and the other parameters side by side.
+    auto *lastRow = new QHBoxLayout;
+    outer->addLayout(lastRow);
+
     // ---- balance reporting ------------------------------------------------
-    outer->addWidget(makeSection(
-        QStringLiteral("Informowanie o stanie konta.   Definioanie  parametrów"), this, body));
+    // One row per setting, in the order they are listed; the code box stands
+    // beside the check box that enables it.
+    lastRow->addWidget(makeSection(
+        QStringLiteral("Informowanie o stanie konta.   Definioanie  parametrów"), content, body));
     auto *balanceGrid = new QGridLayout;
+    balanceGrid->setVerticalSpacing(4);
     const QString bySms = QStringLiteral("Informacja ilościowa:");
     const QString byDays = QStringLiteral("Informacja czasowa");
-    CheckBox20 = makeCheckBox("CheckBox20", bySms, bySms, this);
-    Edit4 = makeEdit("Edit4", bySms + QStringLiteral(" SMS"), this);
-    CheckBox10 = makeCheckBox("CheckBox10", byDays, byDays, this);
-    Edit3 = makeEdit("Edit3", byDays + QStringLiteral(" dni"), this);
+    CheckBox20 = makeCheckBox("CheckBox20", bySms, bySms, content);
+    Edit4 = makeEdit("Edit4", bySms + QStringLiteral(" SMS"), content);
+    CheckBox10 = makeCheckBox("CheckBox10", byDays, byDays, content);
+    Edit3 = makeEdit("Edit3", byDays + QStringLiteral(" dni"), content);
     const QString reportOn = QStringLiteral("Informuj o stanie konta");
-    CheckBox9 = makeCheckBox("CheckBox9", reportOn, reportOn, this);
+    CheckBox9 = makeCheckBox("CheckBox9", reportOn, reportOn, content);
     const QString codeLabel = QStringLiteral("Numer badania stanu konta");
-    Edit2 = makeEdit("Edit2", codeLabel, this);
+    Edit2 = makeEdit("Edit2", codeLabel, content);
     for (QLineEdit *edit : {Edit4, Edit3})
         edit->setFixedWidth(60);
     balanceGrid->addWidget(CheckBox20, 0, 0);
     balanceGrid->addWidget(Edit4, 0, 1);
-    balanceGrid->addWidget(makeLabel(QStringLiteral("SMS"), this), 0, 2);
+    balanceGrid->addWidget(makeLabel(QStringLiteral("SMS"), content), 0, 2);
     balanceGrid->addWidget(CheckBox10, 1, 0);
     balanceGrid->addWidget(Edit3, 1, 1);
-    balanceGrid->addWidget(makeLabel(QStringLiteral("dni"), this), 1, 2);
-    balanceGrid->addWidget(CheckBox9, 0, 4);
-    balanceGrid->addWidget(makeLabel(codeLabel, this), 1, 4);
-    balanceGrid->addWidget(Edit2, 1, 5);
-    balanceGrid->setColumnMinimumWidth(3, 20);
-    balanceGrid->setColumnStretch(6, 1);
+    balanceGrid->addWidget(makeLabel(QStringLiteral("dni"), content), 1, 2);
+    auto *codeRow = new QHBoxLayout;
+    codeRow->addWidget(CheckBox9);
+    codeRow->addSpacing(16);
+    codeRow->addWidget(makeLabel(codeLabel, content));
+    codeRow->addWidget(Edit2);
+    balanceGrid->addLayout(codeRow, 2, 0, 1, 4);
+    balanceGrid->setColumnStretch(3, 1);
     body->addLayout(balanceGrid);
+    body->addStretch();
 
     // ---- other parameters -------------------------------------------------
-    outer->addWidget(makeSection(QStringLiteral("Definiowanie pozostałych parametrów"), this, body));
-    auto *otherRow = new QHBoxLayout;
+    lastRow->addWidget(
+        makeSection(QStringLiteral("Definiowanie pozostałych parametrów"), content, body));
+    auto *otherGrid = new QGridLayout;
+    otherGrid->setVerticalSpacing(4);
     const QString echo = QStringLiteral("ECHO");
     const QString limitLabel = QStringLiteral("Definicja dobowego limitu SMS");
-    CheckBox17 = makeCheckBox("CheckBox17", QString(), echo, this);
-    Edit1 = makeEdit("Edit1", limitLabel, this);
+    CheckBox17 = makeCheckBox("CheckBox17", QString(), echo, content);
+    Edit1 = makeEdit("Edit1", limitLabel, content);
     Edit1->setFixedWidth(60);
-    otherRow->addWidget(makeLabel(echo, this));
-    otherRow->addWidget(CheckBox17);
-    otherRow->addSpacing(30);
-    otherRow->addWidget(makeLabel(limitLabel, this));
-    otherRow->addWidget(Edit1);
-    otherRow->addStretch();
-    body->addLayout(otherRow);
+    otherGrid->addWidget(makeLabel(echo, content), 0, 0);
+    otherGrid->addWidget(CheckBox17, 0, 1);
+    otherGrid->addWidget(makeLabel(limitLabel, content), 1, 0);
+    otherGrid->addWidget(Edit1, 1, 1);
+    otherGrid->setColumnStretch(2, 1);
+    body->addLayout(otherGrid);
+    body->addStretch();
 
     // ---- bottom row -------------------------------------------------------
     auto *bottom = new QHBoxLayout;
     const QString back = QStringLiteral("WSTECZ");
     const QString factory = QStringLiteral("Ustawienia fabryczne");
     const QString forward = QStringLiteral("Definicja alarmów i zapis ustawień");
-    SpeedButton2 = makePictureButton(QStringLiteral("icon_back"), back, this);
-    SpeedButton3 = makePictureButton(QStringLiteral("icon_factory"), factory, this);
-    SpeedButton1 = makePictureButton(QStringLiteral("icon_forward"), forward, this);
+    SpeedButton2 = makePictureButton(QStringLiteral("icon_back"), back, content);
+    SpeedButton3 = makePictureButton(QStringLiteral("icon_factory"), factory, content);
+    SpeedButton1 = makePictureButton(QStringLiteral("icon_forward"), forward, content);
     SpeedButton2->setObjectName(QStringLiteral("SpeedButton2"));
     SpeedButton3->setObjectName(QStringLiteral("SpeedButton3"));
     SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
     bottom->addWidget(SpeedButton2);
-    bottom->addWidget(makeLabel(back, this));
+    bottom->addWidget(makeLabel(back, content));
     bottom->addStretch();
     bottom->addWidget(SpeedButton3);
-    bottom->addWidget(makeLabel(factory, this));
+    bottom->addWidget(makeLabel(factory, content));
     bottom->addStretch();
     bottom->addWidget(SpeedButton1);
-    bottom->addWidget(makeLabel(forward, this));
+    bottom->addWidget(makeLabel(forward, content));
     outer->addLayout(bottom);
     outer->addStretch();
+
+    scroll->setWidget(content);
+    auto *window = new QVBoxLayout(this);
+    window->setContentsMargins(0, 0, 0, 0);
+    window->addWidget(scroll);
 }
 
 void TForm2::connectReactions()

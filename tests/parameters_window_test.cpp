@@ -122,7 +122,7 @@ void ParametersWindowTest::layoutAndNames()
         QStringLiteral("Definiowanie pozostałych parametrów"),
     };
     QStringList sectionHeadings;
-    for (const QFrame *frame : w.findChildren<QFrame *>(Qt::FindDirectChildrenOnly)) {
+    for (const QFrame *frame : w.findChildren<QFrame *>()) {
         if (frame->frameShape() != QFrame::StyledPanel || frame->frameShadow() != QFrame::Raised)
             continue;
         const QLabel *first = frame->findChild<QLabel *>();

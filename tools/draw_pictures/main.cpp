@@ -2,9 +2,10 @@
 //
 //   telmira-draw-pictures OUTDIR
 //
-// Writes cable.jpg, mounting.jpg, the 48 x 48 button icons and telmira.png
-// into OUTDIR. Everything is painted with QPainter, so the pictures can be
-// regenerated (and tweaked) from this file alone.
+// Writes cable.jpg, mounting.jpg, the button icons (buttons/SIZE/icon_*.png,
+// one folder per size) and telmira.png into OUTDIR. Everything is painted
+// with QPainter, so the pictures can be regenerated (and tweaked) from this
+// file alone.
 
 #include <QColor>
 #include <QDir>
@@ -595,22 +596,32 @@ QImage blank(int size)
     return img;
 }
 
-// Icons are drawn on a 48-unit grid at 4x size and scaled down, which keeps
-// edges crisp and strokes even.
+// Icons are drawn on a 48-unit grid. The buttons show them at 40 x 40; each
+// is drawn for that size at the scale factors a desktop uses (1, 1.25, 1.5,
+// 1.75, 2, 3), so that none has to be blown up or shrunk by a fraction.
+// Each size is painted at 4x and scaled down, which keeps edges crisp and
+// strokes even.
 constexpr int kIconScale = 4;
+constexpr int kIconSizes[] = {40, 50, 60, 70, 80, 120};
 
-bool icon(const QString &path, const std::function<void(QPainter &)> &paint)
+bool icon(const QDir &out, const QString &name, const std::function<void(QPainter &)> &paint)
 {
-    QImage big = blank(48 * kIconScale);
-    {
-        QPainter p(&big);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.scale(kIconScale, kIconScale);
-        paint(p);
+    bool ok = true;
+    for (const int size : kIconSizes) {
+        QImage big = blank(size * kIconScale);
+        {
+            QPainter p(&big);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.scale(size * kIconScale / 48.0, size * kIconScale / 48.0);
+            paint(p);
+        }
+        const QString folder = QStringLiteral("buttons/%1").arg(size);
+        ok &= out.mkpath(folder);
+        ok &= big.scaled(size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                  .convertToFormat(QImage::Format_ARGB32)
+                  .save(out.filePath(folder + QLatin1Char('/') + name + QStringLiteral(".png")), "PNG");
     }
-    return big.scaled(48, 48, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-        .convertToFormat(QImage::Format_ARGB32)
-        .save(path, "PNG");
+    return ok;
 }
 
 const QPen kOutline(kInk, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
@@ -670,7 +681,7 @@ bool drawIcons(const QDir &out)
 {
     bool ok = true;
 
-    ok &= icon(out.filePath("icon_connect.png"), [](QPainter &p) {
+    ok &= icon(out, QStringLiteral("icon_connect"), [](QPainter &p) {
         // cable + plug on the left, socket on the right
         p.setPen(QPen(kInk, 4.5, Qt::SolidLine, Qt::RoundCap));
         p.drawLine(QPointF(3, 38), QPointF(8, 26));
@@ -689,19 +700,19 @@ bool drawIcons(const QDir &out)
         p.drawRect(QRectF(31, 26.5, 5, 4));
     });
 
-    ok &= icon(out.filePath("icon_read.png"), [](QPainter &p) {
+    ok &= icon(out, QStringLiteral("icon_read"), [](QPainter &p) {
         deviceGlyph(p, QRectF(3, 9, 18, 14));
         monitorGlyph(p, QRectF(19, 19, 26, 19));
         blockArrow(p, QPointF(12, 21), QPointF(31, 33), 6, 14, 9, kGreen);
     });
 
-    ok &= icon(out.filePath("icon_write.png"), [](QPainter &p) {
+    ok &= icon(out, QStringLiteral("icon_write"), [](QPainter &p) {
         monitorGlyph(p, QRectF(3, 19, 26, 19));
         deviceGlyph(p, QRectF(27, 9, 18, 14));
         blockArrow(p, QPointF(16, 31), QPointF(35, 19), 6, 14, 9, kOrange);
     });
 
-    ok &= icon(out.filePath("icon_define.png"), [](QPainter &p) {
+    ok &= icon(out, QStringLiteral("icon_define"), [](QPainter &p) {
         const qreal ys[] = {11, 24, 37};
         const qreal ks[] = {30, 14, 24};
         for (int i = 0; i < 3; ++i) {
@@ -717,7 +728,7 @@ bool drawIcons(const QDir &out)
         }
     });
 
-    ok &= icon(out.filePath("icon_open.png"), [](QPainter &p) {
+    ok &= icon(out, QStringLiteral("icon_open"), [](QPainter &p) {
         p.setPen(kOutline);
         QPainterPath back;
         back.moveTo(4, 40);
@@ -738,7 +749,7 @@ bool drawIcons(const QDir &out)
         p.drawPolygon(front);
     });
 
-    ok &= icon(out.filePath("icon_exit.png"), [](QPainter &p) {
+    ok &= icon(out, QStringLiteral("icon_exit"), [](QPainter &p) {
         p.setPen(kOutline);
         p.setBrush(QColor("#f3e1e1"));
         p.drawRect(QRectF(6, 5, 20, 38));
@@ -752,7 +763,7 @@ bool drawIcons(const QDir &out)
         blockArrow(p, QPointF(22, 24), QPointF(46, 24), 7, 17, 10, kRed);
     });
 
-    ok &= icon(out.filePath("icon_cable.png"), [](QPainter &p) {
+    ok &= icon(out, QStringLiteral("icon_cable"), [](QPainter &p) {
         p.setPen(kOutline);
         p.setBrush(kMetal);
         p.drawRoundedRect(QRectF(1.5, 12, 45, 24), 3, 3);
@@ -775,7 +786,7 @@ bool drawIcons(const QDir &out)
             p.drawEllipse(QPointF(16.8 + i * 4.8, 27.5), 1.7, 1.7);
     });
 
-    ok &= icon(out.filePath("icon_mounting.png"), [](QPainter &p) {
+    ok &= icon(out, QStringLiteral("icon_mounting"), [](QPainter &p) {
         p.setPen(kOutline);
         p.setBrush(QColor("#9fd6a8"));
         p.drawRoundedRect(QRectF(3, 6, 42, 36), 3, 3);
@@ -794,7 +805,7 @@ bool drawIcons(const QDir &out)
             p.drawEllipse(QPointF(9.25 + i * 7.5, 33.5), 1.8, 1.8);
     });
 
-    ok &= icon(out.filePath("icon_info.png"), [](QPainter &p) {
+    ok &= icon(out, QStringLiteral("icon_info"), [](QPainter &p) {
         p.setPen(kOutline);
         p.setBrush(kBlue);
         p.drawEllipse(QPointF(24, 24), 20, 20);
@@ -804,11 +815,11 @@ bool drawIcons(const QDir &out)
         p.drawRoundedRect(QRectF(20.5, 20, 7, 17), 2, 2);
     });
 
-    ok &= icon(out.filePath("icon_back.png"), [](QPainter &p) {
+    ok &= icon(out, QStringLiteral("icon_back"), [](QPainter &p) {
         blockArrow(p, QPointF(43, 24), QPointF(5, 24), 12, 28, 17, kBlue);
     });
 
-    ok &= icon(out.filePath("icon_forward.png"), [](QPainter &p) {
+    ok &= icon(out, QStringLiteral("icon_forward"), [](QPainter &p) {
         // envelope with a "send on" arrow
         p.setPen(kOutline);
         p.setBrush(Qt::white);
@@ -819,7 +830,7 @@ bool drawIcons(const QDir &out)
         blockArrow(p, QPointF(20, 37), QPointF(46, 37), 7, 17, 10, kBlue);
     });
 
-    ok &= icon(out.filePath("icon_factory.png"), [](QPainter &p) {
+    ok &= icon(out, QStringLiteral("icon_factory"), [](QPainter &p) {
         // counter-clockwise "restore" arrow (drawn clockwise, then mirrored)
         p.translate(48, 0);
         p.scale(-1, 1);
@@ -841,7 +852,7 @@ bool drawIcons(const QDir &out)
         p.drawPolygon(head);
     });
 
-    ok &= icon(out.filePath("icon_masks.png"), [](QPainter &p) {
+    ok &= icon(out, QStringLiteral("icon_masks"), [](QPainter &p) {
         const bool on[3][3] = {{true, false, true}, {true, true, false}, {false, true, true}};
         for (int r = 0; r < 3; ++r)
             for (int c = 0; c < 3; ++c) {
@@ -858,7 +869,7 @@ bool drawIcons(const QDir &out)
             }
     });
 
-    ok &= icon(out.filePath("icon_save.png"), [](QPainter &p) {
+    ok &= icon(out, QStringLiteral("icon_save"), [](QPainter &p) {
         p.setPen(kOutline);
         QPainterPath body;
         body.moveTo(5, 7);
@@ -995,7 +1006,7 @@ int main(int argc, char **argv)
     };
     step("cable.jpg", drawCable(out.filePath("cable.jpg")));
     step("mounting.jpg", drawMounting(out.filePath("mounting.jpg")));
-    step("icon_*.png", drawIcons(out));
+    step("buttons/*/icon_*.png", drawIcons(out));
     step("telmira.png", drawAppIcon(out.filePath("telmira.png")));
     return ok ? 0 : 1;
 }
