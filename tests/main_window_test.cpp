@@ -1,14 +1,17 @@
+#include "app/app_icon.h"
 #include "app/notice_windows.h"
 #include "app/progress_window.h"
 #include "editors/messages_window.h"
 #include "editors/parameters_window.h"
 #include "support/app_fixture.h"
+#include "link/port_names.h"
 #include "support/fake_serial_port.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
@@ -18,8 +21,10 @@ class MainWindowTest : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void startUp();
     void portChoice();
+    void portTooltipsComeWhenTheListOpens();
     void settleDelay();
     void readWithoutConnection();
     void buttonsAreNamed_data();
@@ -27,11 +32,24 @@ private slots:
     void noticeWindowsOpen_data();
     void noticeWindowsOpen();
     void picturesScaleDownOnly();
+    void picturesDecodedWhenFirstShown();
+    void appIconHasEverySize_data();
+    void appIconHasEverySize();
     void readingOkAfterFailedRead();
     void linkBrokenOkClosesTheEditingPath();
     void watchTickResumesAfterTheLinkBrokenOk();
     void exitEndsTheProgram();
+
+private:
+    QTemporaryDir m_config;
 };
+
+void MainWindowTest::initTestCase()
+{
+    // Port links of this run only, never the user's own.
+    QVERIFY(m_config.isValid());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.path()));
+}
 
 void MainWindowTest::startUp()
 {
@@ -74,6 +92,40 @@ void MainWindowTest::portChoice()
     QCOMPARE(w.portName, QStringLiteral("COM16"));
     w.ComboBox1->setCurrentIndex(4);
     QCOMPARE(w.portName, QStringLiteral("COM5"));
+}
+
+// The tooltips say what each port opens on this machine; the system's ports
+// are listed when the list opens, not at start-up.
+void MainWindowTest::portTooltipsComeWhenTheListOpens()
+{
+    QTemporaryDir files;
+    const QString adapter = files.filePath(QStringLiteral("ttyACM0"));
+    QFile device(adapter);
+    QVERIFY(device.open(QIODevice::WriteOnly));
+    device.close();
+    QVERIFY(QDir().mkpath(portLinkFolder()));
+    const QString link = portLinkFolder() + QStringLiteral("/COM3");
+    QFile::remove(link);
+    QVERIFY(QFile::link(adapter, link));
+
+    AppFixture app;
+    TForm1 &w = *app.main;
+    w.ComboBox1->setCurrentIndex(4);
+    for (int i = 0; i < 16; ++i)
+        QVERIFY(w.ComboBox1->itemData(i, Qt::ToolTipRole).toString().isEmpty());
+
+    w.ComboBox1->showPopup();
+    for (int i = 0; i < 16; ++i) {
+        QCOMPARE(w.ComboBox1->itemText(i), QStringLiteral("COM%1").arg(i + 1));
+        QVERIFY(!w.ComboBox1->itemData(i, Qt::ToolTipRole).toString().isEmpty());
+    }
+    QCOMPARE(w.ComboBox1->itemData(2, Qt::ToolTipRole).toString(),
+             QFileInfo(adapter).canonicalFilePath() + QStringLiteral(" (dowiązanie %1)").arg(link));
+    w.ComboBox1->hidePopup();
+    // Looking is not choosing.
+    QCOMPARE(w.ComboBox1->currentIndex(), 4);
+    QCOMPARE(w.portName, QStringLiteral("COM5"));
+    QFile::remove(link);
 }
 
 void MainWindowTest::settleDelay()
@@ -194,6 +246,50 @@ void MainWindowTest::picturesScaleDownOnly()
     QCOMPARE(lines.value(1), QStringLiteral("Wersja 2.1  Aplikacja bezpłatna"));
     QCOMPARE(lines.value(2), QString());
     QCOMPARE(lines.size(), 8);
+}
+
+// Most runs never look at the diagrams: they are decoded when first shown.
+void MainWindowTest::picturesDecodedWhenFirstShown()
+{
+    AppFixture app;
+    TForm7 &cable = *app.main->Form7;
+    TForm8 &mounting = *app.main->Form8;
+    for (PictureWindow *window : {static_cast<PictureWindow *>(&cable), static_cast<PictureWindow *>(&mounting)}) {
+        QVERIFY(!window->pictureDecoded());
+        QVERIFY(window->Image1->pixmap().isNull());
+        // Sized for the picture all the same, from the file's header.
+        const QSize room = window->screen()->availableSize() * 9 / 10;
+        QCOMPARE(window->size(), QSize(1024, 768).boundedTo(room));
+    }
+
+    app.ui.showModal(&cable);
+    QVERIFY(cable.pictureDecoded());
+    QVERIFY(!mounting.pictureDecoded());
+    const QPixmap shown = cable.Image1->pixmap();
+    QVERIFY(!shown.isNull());
+    QVERIFY(shown.width() <= cable.Image1->width() && shown.height() <= cable.Image1->height());
+    QVERIFY(shown.width() == cable.Image1->width() || shown.height() == cable.Image1->height()
+            || shown.size() == QSize(1024, 768));
+    QCOMPARE(shown.width() * 768 / 1024, shown.height());
+    cable.close();
+}
+
+void MainWindowTest::appIconHasEverySize_data()
+{
+    QTest::addColumn<int>("size");
+    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256})
+        QTest::addRow("%dx%d", size, size) << size;
+}
+
+// Each size is drawn for itself rather than scaled from another.
+void MainWindowTest::appIconHasEverySize()
+{
+    QFETCH(int, size);
+    const QIcon icon = appIcon();
+    QVERIFY(icon.availableSizes().contains(QSize(size, size)));
+    const QImage drawn(QStringLiteral(":/icons/hicolor/%1x%1/telmira.png").arg(size));
+    QCOMPARE(drawn.size(), QSize(size, size));
+    QCOMPARE(icon.pixmap(QSize(size, size)).toImage().convertToFormat(drawn.format()), drawn);
 }
 
 void MainWindowTest::readingOkAfterFailedRead()
