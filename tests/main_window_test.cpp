@@ -1,4 +1,6 @@
 #include "app/app_icon.h"
+#include "app/app_icon_engine.h"
+#include "app/first_frame.h"
 #include "app/notice_windows.h"
 #include "app/progress_window.h"
 #include "editors/messages_window.h"
@@ -10,6 +12,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmapCache>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -33,6 +36,8 @@ private slots:
     void noticeWindowsOpen();
     void picturesScaleDownOnly();
     void picturesDecodedWhenFirstShown();
+    void firstFrameWorkWaitsForTheFirstFrame();
+    void appIconDecodesOnlyWhatIsShown();
     void appIconHasEverySize_data();
     void appIconHasEverySize();
     void readingOkAfterFailedRead();
@@ -272,6 +277,50 @@ void MainWindowTest::picturesDecodedWhenFirstShown()
             || shown.size() == QSize(1024, 768));
     QCOMPARE(shown.width() * 768 / 1024, shown.height());
     cable.close();
+}
+
+// Work put off until the window is up runs once, after its first exposure,
+// and only for that window.
+void MainWindowTest::firstFrameWorkWaitsForTheFirstFrame()
+{
+    QWidget other;
+    QWidget window;
+    int runs = 0;
+    bool exposedWhenRun = false;
+    FirstFrame::then(window, [&] {
+        ++runs;
+        exposedWhenRun = window.windowHandle() && window.windowHandle()->isExposed();
+    });
+    other.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&other));
+    QCoreApplication::processEvents();
+    QCOMPARE(runs, 0);
+
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_COMPARE(runs, 1);
+    QVERIFY(exposedWhenRun);
+    window.hide();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCoreApplication::processEvents();
+    QCOMPARE(runs, 1);
+}
+
+void MainWindowTest::appIconDecodesOnlyWhatIsShown()
+{
+    QPixmapCache::clear();
+    const QIcon icon = appIcon();
+    QCOMPARE(icon.availableSizes().size(), 8);
+    QPixmap cached;
+    for (const int size : AppIconEngine::sizes())
+        QVERIFY(!QPixmapCache::find(AppIconEngine::fileFor(size), &cached));
+
+    // Between two drawn sizes, the larger one is scaled down.
+    const QImage shown = icon.pixmap(QSize(20, 20)).toImage();
+    QCOMPARE(shown.size(), QSize(20, 20));
+    for (const int size : AppIconEngine::sizes())
+        QCOMPARE(QPixmapCache::find(AppIconEngine::fileFor(size), &cached), size == 22);
 }
 
 void MainWindowTest::appIconHasEverySize_data()
