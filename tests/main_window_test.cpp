@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
 #include <QtTest>
 
 class MainWindowTest : public QObject
@@ -130,6 +131,14 @@ void MainWindowTest::portTooltipsComeWhenTheListOpens()
     // Looking is not choosing.
     QCOMPARE(w.ComboBox1->currentIndex(), 4);
     QCOMPARE(w.portName, QStringLiteral("COM5"));
+
+    // The closed box tells the same for the chosen port.
+    w.ComboBox1->setCurrentIndex(2);
+    w.show();
+    QHelpEvent hover(QEvent::ToolTip, QPoint(5, 5), w.ComboBox1->mapToGlobal(QPoint(5, 5)));
+    QCoreApplication::sendEvent(w.ComboBox1, &hover);
+    QCOMPARE(QToolTip::text(), w.ComboBox1->itemData(2, Qt::ToolTipRole).toString());
+    QToolTip::hideText();
     QFile::remove(link);
 }
 
