@@ -14,8 +14,8 @@ continue_as_invoking_user() {
 require_own_build_folder() {
     local folder=$1
     if [ -e "$folder" ] && { [ ! -w "$folder" ] || [ -n "$(find "$folder" -maxdepth 2 ! -user "$(id -u)" -print -quit 2> /dev/null)" ]; }; then
-        echo "$folder belongs to $(stat -c %U "$folder"), from a run as another user." >&2
-        echo "Remove it (sudo rm -rf $folder) and run this again." >&2
+        echo "$folder was made by another user ($(stat -c %U "$folder")), not by $(id -un)." >&2
+        echo "Run this as that user, or remove it (sudo rm -rf $folder) and run this again." >&2
         exit 1
     fi
 }
