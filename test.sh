@@ -1,20 +1,24 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test headless.
-#   ./test.sh              normal build in build/
+# Installs what is missing (through sudo when not root), builds, and runs
+# every test headless.
+#   ./test.sh              normal (release) build in build/
 #   ./test.sh --sanitize   AddressSanitizer + UndefinedBehaviorSanitizer build in build-asan/
 set -euo pipefail
 cd "$(dirname "$0")"
+. tools/script-user.sh
 
 bash tools/install-deps.sh
+continue_as_invoking_user bash ./test.sh "$@"
 
 build=build
-flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+flags=()
 if [ "${1:-}" = "--sanitize" ]; then
     build=build-asan
     flags=(-DCMAKE_BUILD_TYPE=Debug -DTELMIRA_SANITIZE=ON)
     export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:halt_on_error=1"
     export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 fi
+require_own_build_folder "$build"
 
 cmake -S . -B "$build" "${flags[@]}" > /dev/null
 cmake --build "$build" -j"$(nproc)"

@@ -3,6 +3,7 @@
 #include "app/feedback_text.h"
 #include "app/notice_windows.h"
 #include "app/picture_button.h"
+#include "app/port_box.h"
 #include "app/progress_window.h"
 #include "app/ui_service.h"
 #include "editors/mask_window.h"
@@ -60,7 +61,6 @@ TForm1::TForm1(UiService &ui, std::unique_ptr<SerialPort> port, QWidget *parent)
     initResources();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("DOMOWY TELMIRA"));
-    setWindowIcon(QIcon(QStringLiteral(":/icons/telmira.png")));
     useCloseBoxOnly();
     setWindowFlag(Qt::WindowMinimizeButtonHint, false);
 
@@ -100,7 +100,7 @@ void TForm1::buildLayout()
     // Named by its text, so that a screen reader reads the link's state.
     Label5->setAccessibleDescription(QStringLiteral("Stan połączenia"));
 
-    ComboBox1 = new QComboBox(this);
+    ComboBox1 = new PortBox(this);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     ComboBox1->setEditable(true);
     ComboBox1->setInsertPolicy(QComboBox::NoInsert);

@@ -1,5 +1,6 @@
 #include "app/notice_windows.h"
 
+#include <QImageReader>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -8,7 +9,7 @@
 PictureWindow::PictureWindow(UiService &ui, const QString &name, const QString &title,
                              const QString &resource, QWidget *parent)
     : Form(ui, parent)
-    , m_picture(resource)
+    , m_resource(resource)
 {
     setObjectName(name);
     setWindowTitle(title);
@@ -23,13 +24,28 @@ PictureWindow::PictureWindow(UiService &ui, const QString &name, const QString &
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(Image1);
 
-    // Start at the picture's own size where the screen allows it.
-    QSize start = m_picture.size();
+    // Start at the picture's own size where the screen allows it; the
+    // reader takes the size from the file's header without decoding it.
+    QSize start = QImageReader(m_resource).size();
     if (const QScreen *screen = this->screen()) {
         const QSize room = screen->availableSize() * 9 / 10;
         start = start.boundedTo(room);
     }
     resize(start);
+}
+
+const QImage &PictureWindow::picture() const
+{
+    if (!m_decoded) {
+        m_picture = QImage(m_resource);
+        m_decoded = true;
+    }
+    return m_picture;
+}
+
+void PictureWindow::showEvent(QShowEvent *event)
+{
+    Form::showEvent(event);
     rescale();
 }
 
@@ -41,7 +57,8 @@ void PictureWindow::resizeEvent(QResizeEvent *event)
 
 void PictureWindow::rescale()
 {
-    if (m_picture.isNull())
+    // A hidden window shows nothing; its first showing scales the picture.
+    if (!isVisible() || picture().isNull())
         return;
     const QSize area = Image1->size();
     if (m_picture.width() <= area.width() && m_picture.height() <= area.height()) {

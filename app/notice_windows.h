@@ -8,7 +8,9 @@ class QLabel;
 class QPushButton;
 
 // A window showing one picture, scaled down to fit with its proportions
-// kept and never scaled up.
+// kept and never scaled up. The picture is decoded when the window is first
+// shown, not when it is created: the tool starts without paying for two
+// large pictures that most runs never look at.
 class PictureWindow : public Form
 {
     Q_OBJECT
@@ -18,15 +20,20 @@ public:
                   const QString &resource, QWidget *parent = nullptr);
 
     QLabel *Image1 = nullptr;
-    const QImage &picture() const { return m_picture; }
+    // Decodes the picture first if that has not happened yet.
+    const QImage &picture() const;
+    bool pictureDecoded() const { return m_decoded; }
 
 protected:
+    void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
     void rescale();
 
-    QImage m_picture;
+    QString m_resource;
+    mutable QImage m_picture;
+    mutable bool m_decoded = false;
 };
 
 // Cable diagram window.

@@ -42,7 +42,6 @@ TForm12::TForm12(TForm1 &main, QWidget *parent)
 {
     setObjectName(QStringLiteral("Form12"));
     setWindowTitle(QStringLiteral("DEFINIOWANIE MASEK WEJ ŚĆ DO WYSY ŁANIA SMS I RING"));
-    setWindowIcon(QIcon(QStringLiteral(":/icons/telmira.png")));
 
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(10, 8, 10, 8);

@@ -124,7 +124,6 @@ TForm3::TForm3(TForm1 &main, QWidget *parent)
 {
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(WindowTitle);
-    setWindowIcon(QIcon(QStringLiteral(":/icons/telmira.png")));
     useCloseBoxOnly();
     buildLayout();
 

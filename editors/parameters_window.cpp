@@ -76,7 +76,6 @@ TForm2::TForm2(TForm1 &main, QWidget *parent)
 {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("DOMOWY TELMIRA - PARAMETRY USTAWIEŃ"));
-    setWindowIcon(QIcon(QStringLiteral(":/icons/telmira.png")));
     useCloseBoxOnly();
     buildLayout();
     connectReactions();

@@ -2,8 +2,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
-#include <QStringList>
+#include <QSerialPortInfo>
 
 QString portLinkFolder()
 {
@@ -14,23 +15,29 @@ QString portLinkFolder()
     return base + QStringLiteral("/telmira/ports");
 }
 
-QString systemPortName(const QString &comName)
+QStringList portCandidates(const QString &comName)
 {
 #ifdef Q_OS_WIN
     // QSerialPort adds the \\.\ prefix itself, which COM10 and above need.
-    return comName;
+    return {comName};
 #else
     static const QRegularExpression comPattern(QStringLiteral("^COM([1-9][0-9]{0,2})$"));
     const QRegularExpressionMatch match = comPattern.match(comName);
     if (!match.hasMatch())
-        return comName;
+        return {comName};
 
     const int index = match.captured(1).toInt() - 1;
-    const QStringList candidates = {
+    return {
         portLinkFolder() + QLatin1Char('/') + comName,
         QStringLiteral("/dev/ttyUSB%1").arg(index),
         QStringLiteral("/dev/ttyS%1").arg(index),
     };
+#endif
+}
+
+QString systemPortName(const QString &comName)
+{
+    const QStringList candidates = portCandidates(comName);
     // exists() follows links, so a link left behind by a program that has
     // ended does not hide a real port of the same number.
     for (const QString &candidate : candidates) {
@@ -38,5 +45,45 @@ QString systemPortName(const QString &comName)
             return candidate;
     }
     return candidates.first();
+}
+
+QStringList describePorts(const QStringList &comNames)
+{
+    QHash<QString, QString> descriptions;
+    const QList<QSerialPortInfo> ports = QSerialPortInfo::availablePorts();
+    for (const QSerialPortInfo &port : ports) {
+        descriptions.insert(port.systemLocation(), port.description());
+        descriptions.insert(port.portName(), port.description());
+    }
+
+    QStringList texts;
+    for (const QString &comName : comNames) {
+#ifdef Q_OS_WIN
+        if (!descriptions.contains(comName)) {
+            texts << QStringLiteral("Brak urządzenia %1").arg(comName);
+            continue;
+        }
+        const QString description = descriptions.value(comName);
+        texts << (description.isEmpty() ? comName : comName + QStringLiteral(" - ") + description);
+#else
+        const QString opened = systemPortName(comName);
+        const QFileInfo info(opened);
+        if (!info.exists()) {
+            texts << QStringLiteral("Brak urządzenia (nie ma: %1)")
+                         .arg(portCandidates(comName).join(QStringLiteral(", ")));
+            continue;
+        }
+        const QString device = info.canonicalFilePath();
+        const QString description = descriptions.value(device);
+        QString text = description.isEmpty() ? device : device + QStringLiteral(" - ") + description;
+        if (opened != device)
+            text += QStringLiteral(" (dowiązanie %1)").arg(opened);
+        // A device the user may not open, as a serial port is until the
+        // user joins its group (dialout on Debian).
+        if (!info.isReadable() || !info.isWritable())
+            text += QStringLiteral(", brak uprawnień do otwarcia");
+        texts << text;
 #endif
+    }
+    return texts;
 }

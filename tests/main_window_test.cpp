@@ -1,8 +1,12 @@
+#include "app/app_icon.h"
+#include "app/app_icon_engine.h"
+#include "app/first_frame.h"
 #include "app/notice_windows.h"
 #include "app/progress_window.h"
 #include "editors/messages_window.h"
 #include "editors/parameters_window.h"
 #include "support/app_fixture.h"
+#include "link/port_names.h"
 #include "support/fake_serial_port.h"
 
 #include <QAccessible>
@@ -10,9 +14,12 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmapCache>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
 #include <QtTest>
 
 class MainWindowTest : public QObject
@@ -20,8 +27,10 @@ class MainWindowTest : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void startUp();
     void portChoice();
+    void portTooltipsComeWhenTheListOpens();
     void settleDelay();
     void readWithoutConnection();
     void firstBlockWaitsAFullPoll();
@@ -32,11 +41,26 @@ private slots:
     void noticeWindowsOpen_data();
     void noticeWindowsOpen();
     void picturesScaleDownOnly();
+    void picturesDecodedWhenFirstShown();
+    void firstFrameWorkWaitsForTheFirstFrame();
+    void appIconDecodesOnlyWhatIsShown();
+    void appIconHasEverySize_data();
+    void appIconHasEverySize();
     void readingOkAfterFailedRead();
     void linkBrokenOkClosesTheEditingPath();
     void watchTickResumesAfterTheLinkBrokenOk();
     void exitEndsTheProgram();
+
+private:
+    QTemporaryDir m_config;
 };
+
+void MainWindowTest::initTestCase()
+{
+    // Port links of this run only, never the user's own.
+    QVERIFY(m_config.isValid());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.path()));
+}
 
 void MainWindowTest::startUp()
 {
@@ -81,6 +105,48 @@ void MainWindowTest::portChoice()
     QCOMPARE(w.portName, QStringLiteral("COM16"));
     w.ComboBox1->setCurrentIndex(4);
     QCOMPARE(w.portName, QStringLiteral("COM5"));
+}
+
+// The tooltips say what each port opens on this machine; the system's ports
+// are listed when the list opens, not at start-up.
+void MainWindowTest::portTooltipsComeWhenTheListOpens()
+{
+    QTemporaryDir files;
+    const QString adapter = files.filePath(QStringLiteral("ttyACM0"));
+    QFile device(adapter);
+    QVERIFY(device.open(QIODevice::WriteOnly));
+    device.close();
+    QVERIFY(QDir().mkpath(portLinkFolder()));
+    const QString link = portLinkFolder() + QStringLiteral("/COM3");
+    QFile::remove(link);
+    QVERIFY(QFile::link(adapter, link));
+
+    AppFixture app;
+    TForm1 &w = *app.main;
+    w.ComboBox1->setCurrentIndex(4);
+    for (int i = 0; i < 16; ++i)
+        QVERIFY(w.ComboBox1->itemData(i, Qt::ToolTipRole).toString().isEmpty());
+
+    w.ComboBox1->showPopup();
+    for (int i = 0; i < 16; ++i) {
+        QCOMPARE(w.ComboBox1->itemText(i), QStringLiteral("COM%1").arg(i + 1));
+        QVERIFY(!w.ComboBox1->itemData(i, Qt::ToolTipRole).toString().isEmpty());
+    }
+    QCOMPARE(w.ComboBox1->itemData(2, Qt::ToolTipRole).toString(),
+             QFileInfo(adapter).canonicalFilePath() + QStringLiteral(" (dowiązanie %1)").arg(link));
+    w.ComboBox1->hidePopup();
+    // Looking is not choosing.
+    QCOMPARE(w.ComboBox1->currentIndex(), 4);
+    QCOMPARE(w.portName, QStringLiteral("COM5"));
+
+    // The closed box tells the same for the chosen port.
+    w.ComboBox1->setCurrentIndex(2);
+    w.show();
+    QHelpEvent hover(QEvent::ToolTip, QPoint(5, 5), w.ComboBox1->mapToGlobal(QPoint(5, 5)));
+    QCoreApplication::sendEvent(w.ComboBox1, &hover);
+    QCOMPARE(QToolTip::text(), w.ComboBox1->itemData(2, Qt::ToolTipRole).toString());
+    QToolTip::hideText();
+    QFile::remove(link);
 }
 
 void MainWindowTest::settleDelay()
@@ -269,6 +335,94 @@ void MainWindowTest::picturesScaleDownOnly()
     QCOMPARE(lines.value(1), QStringLiteral("Wersja 2.1  Aplikacja bezpłatna"));
     QCOMPARE(lines.value(2), QString());
     QCOMPARE(lines.size(), 8);
+}
+
+// Most runs never look at the diagrams: they are decoded when first shown.
+void MainWindowTest::picturesDecodedWhenFirstShown()
+{
+    AppFixture app;
+    TForm7 &cable = *app.main->Form7;
+    TForm8 &mounting = *app.main->Form8;
+    for (PictureWindow *window : {static_cast<PictureWindow *>(&cable), static_cast<PictureWindow *>(&mounting)}) {
+        QVERIFY(!window->pictureDecoded());
+        QVERIFY(window->Image1->pixmap().isNull());
+        // Sized for the picture all the same, from the file's header.
+        const QSize room = window->screen()->availableSize() * 9 / 10;
+        QCOMPARE(window->size(), QSize(1024, 768).boundedTo(room));
+    }
+
+    app.ui.showModal(&cable);
+    QVERIFY(cable.pictureDecoded());
+    QVERIFY(!mounting.pictureDecoded());
+    const QPixmap shown = cable.Image1->pixmap();
+    QVERIFY(!shown.isNull());
+    QVERIFY(shown.width() <= cable.Image1->width() && shown.height() <= cable.Image1->height());
+    QVERIFY(shown.width() == cable.Image1->width() || shown.height() == cable.Image1->height()
+            || shown.size() == QSize(1024, 768));
+    QCOMPARE(shown.width() * 768 / 1024, shown.height());
+    cable.close();
+}
+
+// Work put off until the window is up runs once, after its first exposure,
+// and only for that window.
+void MainWindowTest::firstFrameWorkWaitsForTheFirstFrame()
+{
+    QWidget other;
+    QWidget window;
+    int runs = 0;
+    bool exposedWhenRun = false;
+    FirstFrame::then(window, [&] {
+        ++runs;
+        exposedWhenRun = window.windowHandle() && window.windowHandle()->isExposed();
+    });
+    other.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&other));
+    QCoreApplication::processEvents();
+    QCOMPARE(runs, 0);
+
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_COMPARE(runs, 1);
+    QVERIFY(exposedWhenRun);
+    window.hide();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCoreApplication::processEvents();
+    QCOMPARE(runs, 1);
+}
+
+void MainWindowTest::appIconDecodesOnlyWhatIsShown()
+{
+    QPixmapCache::clear();
+    const QIcon icon = appIcon();
+    QCOMPARE(icon.availableSizes().size(), 8);
+    QPixmap cached;
+    for (const int size : AppIconEngine::sizes())
+        QVERIFY(!QPixmapCache::find(AppIconEngine::fileFor(size), &cached));
+
+    // Between two drawn sizes, the larger one is scaled down.
+    const QImage shown = icon.pixmap(QSize(20, 20)).toImage();
+    QCOMPARE(shown.size(), QSize(20, 20));
+    for (const int size : AppIconEngine::sizes())
+        QCOMPARE(QPixmapCache::find(AppIconEngine::fileFor(size), &cached), size == 22);
+}
+
+void MainWindowTest::appIconHasEverySize_data()
+{
+    QTest::addColumn<int>("size");
+    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256})
+        QTest::addRow("%dx%d", size, size) << size;
+}
+
+// Each size is drawn for itself rather than scaled from another.
+void MainWindowTest::appIconHasEverySize()
+{
+    QFETCH(int, size);
+    const QIcon icon = appIcon();
+    QVERIFY(icon.availableSizes().contains(QSize(size, size)));
+    const QImage drawn(QStringLiteral(":/icons/hicolor/%1x%1/telmira.png").arg(size));
+    QCOMPARE(drawn.size(), QSize(size, size));
+    QCOMPARE(icon.pixmap(QSize(size, size)).toImage().convertToFormat(drawn.format()), drawn);
 }
 
 void MainWindowTest::readingOkAfterFailedRead()

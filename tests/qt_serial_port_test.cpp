@@ -102,6 +102,8 @@ private slots:
     void linkFolderFollowsConfigHome();
     void systemName_data();
     void systemName();
+    void description_data();
+    void description();
     void opensDespiteMissingModemLines();
     void writtenBytesArrive();
     void readTakesAtMostWhatIsAsked();
@@ -189,6 +191,74 @@ void QtSerialPortTest::systemName()
         registerAs(comName, linkTarget);
 
     QCOMPARE(systemPortName(comName), expected);
+}
+
+void QtSerialPortTest::description_data()
+{
+    QTest::addColumn<QString>("comName");
+    QTest::addColumn<QString>("linkTarget");      // empty: no link; "unreadable": a file nobody may open
+    QTest::addColumn<QString>("expected");        // "@" stands for the pseudo-terminal's path
+    QTest::addColumn<bool>("exact");              // otherwise the start of the text
+    QTest::addColumn<QStringList>("mustExist");
+    QTest::addColumn<QStringList>("mustNotExist");
+
+    const QString folder = portLinkFolder();
+    QTest::newRow("linked pseudo-terminal")
+        << QStringLiteral("COM5") << QString() << QStringLiteral("@ (dowiązanie %1/COM5)").arg(folder)
+        << true << QStringList() << QStringList();
+    QTest::newRow("nothing there")
+        << QStringLiteral("COM15") << QString()
+        << QStringLiteral("Brak urządzenia (nie ma: %1/COM15, /dev/ttyUSB14, /dev/ttyS14)").arg(folder)
+        << true << QStringList() << QStringList{QStringLiteral("/dev/ttyUSB14"), QStringLiteral("/dev/ttyS14")};
+    QTest::newRow("dead link: the serial port behind it")
+        << QStringLiteral("COM1") << QStringLiteral("/nonexistent/pts/99") << QStringLiteral("/dev/ttyS0")
+        << false << QStringList{QStringLiteral("/dev/ttyS0")} << QStringList{QStringLiteral("/dev/ttyUSB0")};
+    QTest::newRow("a device the user may not open")
+        << QStringLiteral("COM6") << QStringLiteral("unreadable")
+        << QStringLiteral(", brak uprawnień do otwarcia") << false << QStringList() << QStringList();
+}
+
+void QtSerialPortTest::description()
+{
+    QFETCH(QString, comName);
+    QFETCH(QString, linkTarget);
+    QFETCH(QString, expected);
+    QFETCH(bool, exact);
+    QFETCH(QStringList, mustExist);
+    QFETCH(QStringList, mustNotExist);
+
+    for (const QString &path : mustExist) {
+        if (!QFileInfo::exists(path))
+            QSKIP(qPrintable(path + QStringLiteral(" is missing on this machine")));
+    }
+    for (const QString &path : mustNotExist) {
+        if (QFileInfo::exists(path))
+            QSKIP(qPrintable(path + QStringLiteral(" exists on this machine")));
+    }
+    QTemporaryDir files;
+    if (linkTarget == QLatin1String("unreadable")) {
+        if (::geteuid() == 0)
+            QSKIP("root may open any device");
+        linkTarget = files.filePath(QStringLiteral("ttyACM0"));
+        QFile device(linkTarget);
+        QVERIFY(device.open(QIODevice::WriteOnly));
+        device.close();
+        QVERIFY(device.setPermissions({}));
+        expected.prepend(QFileInfo(linkTarget).canonicalFilePath()
+                         + QStringLiteral(" (dowiązanie %1/%2)").arg(portLinkFolder(), comName));
+        exact = true;
+    }
+    if (!linkTarget.isEmpty())
+        registerAs(comName, linkTarget);
+    expected.replace(QLatin1Char('@'), QFileInfo(m_pty->slavePath()).canonicalFilePath());
+
+    const QStringList texts = describePorts({QStringLiteral("COM5"), comName});
+    QCOMPARE(texts.size(), 2);
+    if (exact)
+        QCOMPARE(texts.at(1), expected);
+    else
+        QVERIFY2(texts.at(1).startsWith(expected) && !texts.at(1).contains(QStringLiteral("dowiązanie")),
+                 qPrintable(texts.at(1)));
 }
 
 void QtSerialPortTest::opensDespiteMissingModemLines()

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the tool needs to build, run and test, when
-# any of them is missing. Run as root (or with sudo available).
+# Installs the Debian packages the tool needs to build, run, test and
+# package, when any of them is missing, plus any package named on the
+# command line. Needs nothing when all are there; otherwise root, or a user
+# who may use sudo.
+#   tools/install-deps.sh [EXTRA_PACKAGE...]
 set -euo pipefail
 
-packages=(cmake g++ make qt6-base-dev qt6-serialport-dev libgl-dev fonts-dejavu-core)
+packages=(cmake g++ make qt6-base-dev qt6-serialport-dev libgl-dev fonts-dejavu-core dpkg-dev file "$@")
 
 missing=()
 for p in "${packages[@]}"; do
@@ -12,8 +15,15 @@ done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 echo "Installing: ${missing[*]}"
-sudo=""
-[ "$(id -u)" -ne 0 ] && sudo="sudo"
+sudo=()
+if [ "$(id -u)" -ne 0 ]; then
+    if ! command -v sudo > /dev/null; then
+        echo "These packages are missing: ${missing[*]}" >&2
+        echo "Install them as root (apt-get install ${missing[*]}), or install sudo, then run this again." >&2
+        exit 1
+    fi
+    sudo=(sudo)
+fi
 export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -qq
-$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+"${sudo[@]}" apt-get update -qq
+"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -3,9 +3,10 @@
 //   telmira-draw-pictures OUTDIR
 //
 // Writes cable.jpg, mounting.jpg, the button icons (buttons/SIZE/icon_*.png,
-// one folder per size) and telmira.png into OUTDIR. Everything is painted
-// with QPainter, so the pictures can be regenerated (and tweaked) from this
-// file alone.
+// one folder per size) and the application icon at the hicolor sizes
+// (hicolor/<N>x<N>/apps/telmira.png) into OUTDIR. Everything is painted with
+// QPainter, so the pictures can be regenerated (and tweaked) from this file
+// alone.
 
 #include <QColor>
 #include <QDir>
@@ -898,11 +899,19 @@ bool drawIcons(const QDir &out)
 // telmira.png — application icon: house sending an SMS over GSM
 // ---------------------------------------------------------------------------
 
-bool drawAppIcon(const QString &path)
+// The sizes desktops look for in the hicolor theme.
+const int kAppIconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
+
+// Drawn on a 256-unit grid at four times the wanted size and scaled down,
+// so every size has the same look and even edges.
+constexpr int kAppIconScale = 4;
+
+bool drawAppIcon(const QString &path, int size)
 {
-    QImage img = blank(256);
+    QImage img = blank(size * kAppIconScale);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
+    p.scale(size * kAppIconScale / 256.0, size * kAppIconScale / 256.0);
     const QPen edge(kInk, 7, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
 
     // chimney-like antenna mast with signal waves
@@ -967,7 +976,19 @@ bool drawAppIcon(const QString &path)
         p.drawEllipse(QPointF(182 + i * 20, 223), 6, 6);
 
     p.end();
-    return img.convertToFormat(QImage::Format_ARGB32).save(path, "PNG");
+    return img.scaled(size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+        .convertToFormat(QImage::Format_ARGB32)
+        .save(path, "PNG");
+}
+
+bool drawAppIcons(const QDir &out)
+{
+    bool ok = true;
+    for (const int size : kAppIconSizes) {
+        const QString folder = QStringLiteral("hicolor/%1x%1/apps").arg(size);
+        ok &= out.mkpath(folder) && drawAppIcon(out.filePath(folder + QStringLiteral("/telmira.png")), size);
+    }
+    return ok;
 }
 
 }  // namespace
@@ -1007,6 +1028,6 @@ int main(int argc, char **argv)
     step("cable.jpg", drawCable(out.filePath("cable.jpg")));
     step("mounting.jpg", drawMounting(out.filePath("mounting.jpg")));
     step("buttons/*/icon_*.png", drawIcons(out));
-    step("telmira.png", drawAppIcon(out.filePath("telmira.png")));
+    step("hicolor/*/apps/telmira.png", drawAppIcons(out));
     return ok ? 0 : 1;
 }

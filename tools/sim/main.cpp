@@ -74,6 +74,10 @@ int main(int argc, char **argv)
         std::fputs(simUsage().toLocal8Bit().constData(), stdout);
         return 0;
     }
+    if (options.version) {
+        std::fputs("telmira-sim " TELMIRA_VERSION "\n", stdout);
+        return 0;
+    }
     if (!options.makeSample.isEmpty())
         return writeFile(options.makeSample, makeSampleTemplate()) ? 0 : 1;
 

@@ -3,8 +3,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +25,63 @@ QString systemError(const char *what)
 // How long a write may wait for the tool to make room before the rest is
 // given up.
 constexpr int WriteStallMs = 200;
+
+// Which process made a port link, and to what: kept beside the link as
+// .COMn.telmira-sim, so that a link is only ever replaced or removed by the
+// program that made it.
+struct Claim
+{
+    int pid = 0;
+    QString target;
+};
+
+QString claimPath(const QString &linkPath)
+{
+    const QFileInfo info(linkPath);
+    return info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".telmira-sim");
+}
+
+Claim readClaim(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    if (lines.size() < 2)
+        return {};
+    return Claim{lines.at(0).toInt(), QFile::decodeName(lines.at(1))};
+}
+
+bool writeClaim(const QString &path, const Claim &claim, QString &error)
+{
+    QSaveFile file(path);
+    const QByteArray text = QByteArray::number(claim.pid) + '\n' + QFile::encodeName(claim.target) + '\n';
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
+        error = QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
+        return false;
+    }
+    return true;
+}
+
+// The link's own text, not where it finally leads.
+QString linkTarget(const QString &linkPath)
+{
+    char target[4096];
+    const ssize_t n = ::readlink(QFile::encodeName(linkPath).constData(), target, sizeof target - 1);
+    return n > 0 ? QFile::decodeName(QByteArray(target, int(n))) : QString();
+}
+
+bool simulatorRunning(int pid)
+{
+    if (::kill(pid, 0) != 0 && errno != EPERM)
+        return false;
+    // The number may have gone to another program since; where the system
+    // tells, make sure it is a simulator.
+    QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
+    if (!comm.open(QIODevice::ReadOnly))
+        return true;
+    return comm.readAll().trimmed() == "telmira-sim";
+}
 
 } // namespace
 
@@ -71,20 +130,40 @@ bool PtyPort::registerAs(const QString &linkPath, QString &error)
         return false;
     }
     const QByteArray path = QFile::encodeName(linkPath);
+    const QString claim = claimPath(linkPath);
     if (info.isSymLink() || info.exists()) {
         if (!info.isSymLink()) {
             error = QStringLiteral("%1 exists and is not a link; not touching it").arg(linkPath);
             return false;
         }
-        // A link left by a simulator that was killed, or one still running
-        // under the same name: the newest simulator takes the name.
-        if (QFileInfo::exists(info.symLinkTarget()))
-            std::fprintf(stderr, "telmira-sim: %s pointed to %s; taking it over\n", path.constData(),
-                         QFile::encodeName(info.symLinkTarget()).constData());
+        // The name may be the user's own link to a real adapter: only a link
+        // this program made, by a simulator that has ended, is replaced.
+        const QString target = linkTarget(linkPath);
+        const Claim owner = readClaim(claim);
+        if (owner.pid <= 0 || owner.target != target) {
+            error = QStringLiteral("%1 is a link to %2 that telmira-sim did not make; not touching "
+                                   "it. Choose another --port, or remove the link if it is no "
+                                   "longer wanted")
+                        .arg(linkPath, target);
+            return false;
+        }
+        if (simulatorRunning(owner.pid)) {
+            error = QStringLiteral("%1 belongs to another telmira-sim, still running as process %2; "
+                                   "stop it or choose another --port")
+                        .arg(linkPath)
+                        .arg(owner.pid);
+            return false;
+        }
+        std::fprintf(stderr, "telmira-sim: removing %s, left by a simulator that has ended\n",
+                     path.constData());
         ::unlink(path.constData());
     }
+    // The claim comes first: a link without one would count as the user's.
+    if (!writeClaim(claim, Claim{int(::getpid()), m_slavePath}, error))
+        return false;
     if (::symlink(QFile::encodeName(m_slavePath).constData(), path.constData()) != 0) {
         error = systemError("cannot create the port link");
+        QFile::remove(claim);
         return false;
     }
     m_linkPath = linkPath;
@@ -95,11 +174,13 @@ void PtyPort::unregister()
 {
     if (m_linkPath.isEmpty())
         return;
-    const QByteArray path = QFile::encodeName(m_linkPath);
-    char target[4096];
-    const ssize_t n = ::readlink(path.constData(), target, sizeof target - 1);
-    if (n > 0 && QByteArray(target, int(n)) == QFile::encodeName(m_slavePath))
-        ::unlink(path.constData());
+    const QString claim = claimPath(m_linkPath);
+    const Claim owner = readClaim(claim);
+    const bool mine = owner.pid == int(::getpid()) && owner.target == m_slavePath;
+    if (mine && linkTarget(m_linkPath) == m_slavePath)
+        ::unlink(QFile::encodeName(m_linkPath).constData());
+    if (mine)
+        QFile::remove(claim);
     m_linkPath.clear();
 }
 

@@ -16,9 +16,12 @@ public:
     PtyPort &operator=(const PtyPort &) = delete;
 
     bool open(QString &error);
-    // Creates the link linkPath -> slave path, replacing a stale one.
+    // Creates the link linkPath -> slave path. A link already there is
+    // replaced only when a simulator that has ended made it; the user's own
+    // link, or a running simulator's, is left alone and the call fails.
     bool registerAs(const QString &linkPath, QString &error);
-    // Removes the link, unless someone else has taken the name meanwhile.
+    // Removes the link this port made, unless someone else has taken the
+    // name meanwhile.
     void unregister();
     // Closes both sides: the tool sees its port go away, as when an adapter
     // is pulled out.

@@ -33,6 +33,10 @@ bool parseSimOptions(const QStringList &args, SimOptions &o, QString &error)
             o.help = true;
             continue;
         }
+        if (arg == QLatin1String("--version")) {
+            o.version = true;
+            continue;
+        }
         if (arg == QLatin1String("--print-link")) {
             o.printLink = true;
             continue;
@@ -97,6 +101,7 @@ QString simUsage()
         "  --print-link         print \"<link> -> <pty>\" on stdout once ready\n"
         "  --make-sample FILE   write the sample template to FILE and stop\n"
         "  --help               this text\n"
+        "  --version            the version\n"
         "\n"
         "Faults, for tests (K counts from 1):\n"
         "  --drop K             never send the K-th answer\n"
@@ -115,5 +120,7 @@ QString simUsage()
         "To switch the device off and on again, press Enter (when running in the\n"
         "foreground) or send it SIGUSR1.\n"
         "The link is <config>/telmira/ports/COMn, <config> being $XDG_CONFIG_HOME\n"
-        "or ~/.config; it is removed when the simulator ends (Ctrl+C, SIGTERM).\n");
+        "or ~/.config; it is removed when the simulator ends (Ctrl+C, SIGTERM).\n"
+        "A link there that the simulator did not make is never replaced or removed:\n"
+        "it then refuses to start.\n");
 }

@@ -13,6 +13,7 @@ struct SimOptions
     QString makeSample;             // write the sample template here and stop
     bool printLink = false;
     bool help = false;
+    bool version = false;
 
     int dropAnswer = 0;
     int corruptAnswer = 0;

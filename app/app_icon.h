@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QIcon>
+
+// The application icon with every size it is drawn at, so that title bars,
+// task bars and switchers pick a crisp one at any scale. Set once for the
+// whole application; the windows take it from there. A size is decoded only
+// when the window system asks for it, not when the icon is made.
+QIcon appIcon();

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The tool's command line. It has two options of its own, answered before
+// any window (or display) is needed; everything else, Qt's own options such
+// as -platform or -style included, goes on to the windows unchanged.
+enum class CommandLineRequest { Windows, Help, Version };
+
+// args: the arguments after the program's name.
+CommandLineRequest commandLineRequest(const QStringList &args);
+
+QString commandLineHelp();
+QString commandLineVersion();

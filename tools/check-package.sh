@@ -1,0 +1,128 @@
+#!/usr/bin/env bash
+# Builds the Debian package the way the README says and checks what it holds:
+# every program in usr/bin answers --version without a display, is stripped
+# and has a man page; the desktop entry passes desktop-file-validate and its
+# icon is there at every hicolor size; the dependencies come from the shared
+# libraries. With --install it also installs the package with apt, runs the
+# installed tool, removes the package and checks that nothing is left.
+#   tools/check-package.sh [--install] [BUILD_DIR]     (default build-package)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+install=no
+build=build-package
+for arg in "$@"; do
+    case $arg in
+        --install) install=yes ;;
+        -*) echo "unknown option $arg" >&2; exit 2 ;;
+        *) build=$arg ;;
+    esac
+done
+
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+pass() { echo "ok: $*"; }
+
+bash tools/install-deps.sh desktop-file-utils
+
+# No build type given: the package comes from the default (release) build.
+# A new build folder leaves the tests out; one already there (CI's, after
+# test.sh) is used as it is.
+options=()
+[ -f "$build/CMakeCache.txt" ] || options=(-DTELMIRA_TESTS=OFF)
+cmake -S . -B "$build" "${options[@]}" > /dev/null
+build_type=$(sed -n 's/^CMAKE_BUILD_TYPE:STRING=//p' "$build/CMakeCache.txt")
+[ "$build_type" = Release ] && pass "release build by default" \
+    || fail "$build is a ${build_type:-untyped} build, not the default release build"
+cmake --build "$build" -j"$(nproc)"
+rm -f "$build"/telmira_*.deb
+(cd "$build" && cpack -G DEB > /dev/null)
+debs=("$build"/telmira_*.deb)
+[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || { echo "FAIL: no single telmira_*.deb in $build" >&2; exit 1; }
+deb=${debs[0]}
+echo "package: $deb ($(du -h "$deb" | cut -f1))"
+
+tree=$(mktemp -d)
+trap 'rm -rf "$tree"' EXIT
+dpkg-deb -x "$deb" "$tree"
+
+# Control fields.
+depends=$(dpkg-deb -f "$deb" Depends)
+for lib in libc6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6serialport6; do
+    [[ $depends == *"$lib"* ]] || fail "Depends lacks $lib: $depends"
+done
+pass "Depends: $depends"
+[ "$(dpkg-deb -f "$deb" Package)" = telmira ] || fail "package name"
+
+# Programs.
+programs=("$tree"/usr/bin/*)
+[ -e "${programs[0]}" ] || { echo "FAIL: nothing in usr/bin" >&2; exit 1; }
+for required in telmira telmira-sim; do
+    [ -x "$tree/usr/bin/$required" ] || fail "usr/bin/$required missing"
+done
+for program in "${programs[@]}"; do
+    name=$(basename "$program")
+    # No display at all: the answer must not need one.
+    if out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$program" --version 2>&1) \
+        && [[ $out == "$name "* ]]; then
+        pass "$name --version: $out"
+    else
+        fail "$name --version answered: $out"
+    fi
+    if readelf -S "$program" | grep -qE '\.(symtab|debug_info)'; then
+        fail "$name is not stripped"
+    else
+        pass "$name is stripped ($(du -h "$program" | cut -f1))"
+    fi
+    page=$(ls "$tree/usr/share/man/man1/$name.1"* 2>/dev/null | head -1)
+    if [ -z "$page" ]; then
+        fail "no man page for $name"
+    elif command -v man > /dev/null; then
+        warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$page" 2>&1 > /dev/null || true)
+        [ -z "$warnings" ] && pass "man page $(basename "$page")" || fail "man page $name: $warnings"
+    fi
+done
+
+# Desktop entry and icons.
+desktop=$tree/usr/share/applications/telmira.desktop
+if [ -f "$desktop" ] && desktop-file-validate "$desktop"; then
+    pass "desktop entry valid"
+else
+    fail "desktop entry missing or invalid"
+fi
+exec_name=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$desktop")
+[ -x "$tree/usr/bin/$exec_name" ] || fail "desktop entry runs $exec_name, which is not in the package"
+icon=$(sed -n 's/^Icon=//p' "$desktop")
+for size in 16 22 24 32 48 64 128 256; do
+    png=$tree/usr/share/icons/hicolor/${size}x${size}/apps/$icon.png
+    if [ -f "$png" ] && file "$png" | grep -q "PNG image data, $size x $size"; then :; else
+        fail "icon $icon missing or wrong at ${size}x${size}"
+    fi
+done
+pass "icon $icon at every hicolor size"
+
+if [ "$install" = yes ]; then
+    sudo=()
+    [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+    if dpkg-query -W -f='${Status}' telmira 2>/dev/null | grep -q "install ok installed"; then
+        fail "telmira is installed on this machine already; not touching it"
+    else
+        "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq \
+            -o DPkg::Lock::Timeout=120 "$(realpath "$deb")" > /dev/null
+        out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM telmira --version 2>&1) \
+            && pass "installed: $out" || fail "installed telmira --version: $out"
+        QT_QPA_PLATFORM=offscreen TELMIRA_EXIT_AFTER_FIRST_FRAME=1 HOME=$tree XDG_CONFIG_HOME=$tree \
+            timeout 60 telmira && pass "installed tool opens its window" || fail "installed tool did not run"
+        "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq --purge \
+            -o DPkg::Lock::Timeout=120 telmira > /dev/null
+        left=$(dpkg-deb -c "$deb" | awk '{print substr($6, 2)}' | while read -r f; do
+            [ -f "$f" ] && echo "$f"; done || true)
+        [ -z "$left" ] && pass "removed cleanly" || fail "left after removal: $left"
+    fi
+fi
+
+if [ "$failures" -ne 0 ]; then
+    echo "$failures check(s) failed" >&2
+    exit 1
+fi
+echo "package checks passed"
