@@ -7,6 +7,7 @@
 #include "settings/template_file.h"
 #include "support/app_fixture.h"
 
+#include <QBuffer>
 #include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
@@ -160,6 +161,13 @@ void TemplateFileTest::load()
     DeviceImage image = patterned(1);
     QVERIFY(loadTemplate(path("t.sbn"), image));
     QCOMPARE(bytesOf(image), expected);
+
+    // The same bytes from memory load the same way.
+    QBuffer buffer(&contents);
+    QVERIFY(buffer.open(QIODevice::ReadOnly));
+    DeviceImage fromMemory = patterned(1);
+    QVERIFY(loadTemplate(buffer, fromMemory));
+    QCOMPARE(bytesOf(fromMemory), expected);
 }
 
 void TemplateFileTest::unreadableFileLeavesTheImage_data()

@@ -51,9 +51,7 @@ SimDevice::Outcome SimDevice::handle(const FrameReader::Frame &frame)
         // A block written again (its acknowledgement got lost) simply
         // overwrites the same bytes.
         m_settings.replace(frame.block * BlockSize, BlockSize, frame.data);
-        out.answer = QByteArray(1, char(frames::Start));
-        out.answer.append(char(frames::CmdWrite)).append(char(frame.block));
-        out.answer.append(char(frames::CmdWrite ^ frame.block));
+        out.answer = frames::writeAck(frame.block);
         out.note = QStringLiteral("block %1 written: acknowledgement").arg(frame.block);
         break;
     }
