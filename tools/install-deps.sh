@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the tool needs to build, run and test, when
 # any of them is missing. Run as root (or with sudo available).
+#   --fuzz   also clang 14 with its libFuzzer runtime and symbolizer (fuzz/run.sh)
 set -euo pipefail
 
 packages=(cmake g++ make qt6-base-dev qt6-serialport-dev libgl-dev fonts-dejavu-core)
+if [ "${1:-}" = "--fuzz" ]; then
+    packages+=(clang-14 libclang-rt-14-dev llvm-14)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
