@@ -2,6 +2,8 @@
 # Installs what is missing, builds, and runs every test headless.
 #   ./test.sh              normal build in build/
 #   ./test.sh --sanitize   AddressSanitizer + UndefinedBehaviorSanitizer build in build-asan/
+# The long run (ctest label "long", minutes) is left out here; CI runs it:
+#   ctest --test-dir build -L long
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -19,4 +21,4 @@ fi
 cmake -S . -B "$build" "${flags[@]}" > /dev/null
 cmake --build "$build" -j"$(nproc)"
 export QT_QPA_PLATFORM=offscreen
-ctest --test-dir "$build" --output-on-failure -j2
+ctest --test-dir "$build" --output-on-failure -j2 -LE long

@@ -62,9 +62,10 @@ void checkStored(const DeviceImage &before, const DeviceImage &after, std::uint8
     }
 }
 
-// A read moves on to the next block only on a reply, a write only on an
-// acknowledgement: a frame of the other kind (or a damaged one) must not
-// skip a block.
+// A read moves on to the next block only on a reply, so that a damaged
+// frame never skips a block. A write moves on on an acknowledgement, or on
+// a reply, which the tool stores whatever runs and which then starts
+// reading the blocks after it.
 void checkProgress(const LinkController &link, std::uint8_t blockBefore, bool readPendingBefore,
                    bool writePendingBefore, const QByteArray &taken)
 {
@@ -75,7 +76,7 @@ void checkProgress(const LinkController &link, std::uint8_t blockBefore, bool re
         FUZZ_CHECK(kind == frames::Kind::ReadReply, "a read moves on only on a read reply");
     else if (writePendingBefore)
         FUZZ_CHECK(kind == frames::Kind::WriteAck || kind == frames::Kind::ReadReply,
-                   "a write moves on only on an acknowledgement");
+                   "a write moves on only on an acknowledgement or a reply");
 }
 
 void checkState(const LinkController &link)

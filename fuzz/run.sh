@@ -45,8 +45,11 @@ for target in "${targets[@]}"; do
     mkdir -p "$corpus" "$artifacts"
     # What the runs found so far stays in build-fuzz/corpus/; the seeds in
     # the tree are never written to.
-    cp -n fuzz/corpus/"$target"/* "$corpus"/
-    case "$target" in decode | template) cp -n tools/sample.sbn "$corpus"/sample.sbn ;; esac
+    seeds=(fuzz/corpus/"$target"/*)
+    case "$target" in decode | template) seeds+=(tools/sample.sbn) ;; esac
+    for seed in "${seeds[@]}"; do
+        [ -e "$corpus/$(basename "$seed")" ] || cp "$seed" "$corpus/"
+    done
 
     echo "== fuzzing $target for $seconds s"
     if "$program" -max_total_time="$seconds" -max_len="$(max_len "$target")" -timeout=20 \

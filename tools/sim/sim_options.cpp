@@ -71,6 +71,8 @@ bool parseSimOptions(const QStringList &args, SimOptions &o, QString &error)
             good = takeCount(arg, value, o.silentAfter, error);
         } else if (arg == QLatin1String("--vanish-after")) {
             good = takeCount(arg, value, o.vanishAfter, error);
+        } else if (arg == QLatin1String("--every")) {
+            good = takeCount(arg, value, o.every, error);
         } else {
             error = QStringLiteral("unknown option \"%1\"").arg(arg);
             return false;
@@ -104,6 +106,8 @@ QString simUsage()
         "  --silent-after K     answer the first K frames from the tool, then nothing\n"
         "  --vanish-after K     after the K-th frame from the tool close the line\n"
         "                       (as an unplugged adapter) and exit\n"
+        "  --every N            repeat --drop, --corrupt and --split every N answers\n"
+        "                       after the K-th (K, K+N, K+2N, ...)\n"
         "\n"
         "Answers are read replies and write acknowledgements; frames from the tool\n"
         "are the hello answer, read requests and block writes.\n"
