@@ -42,6 +42,8 @@ for target in "${targets[@]}"; do
     [ -x "$program" ] || { echo "no fuzz target \"$target\""; exit 2; }
     corpus="$build/corpus/$target"
     artifacts="$build/artifacts/$target"
+    # Only this run's reproducers are kept (and printed).
+    rm -rf "$artifacts"
     mkdir -p "$corpus" "$artifacts"
     # What the runs found so far stays in build-fuzz/corpus/; the seeds in
     # the tree are never written to.
