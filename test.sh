@@ -3,6 +3,9 @@
 # every test headless.
 #   ./test.sh              normal (release) build in build/
 #   ./test.sh --sanitize   AddressSanitizer + UndefinedBehaviorSanitizer build in build-asan/
+#   ./test.sh --long       also the long run (ctest label "long", about 11 minutes),
+#                          which is otherwise left out; CI runs it
+# The two options may be given together.
 set -euo pipefail
 cd "$(dirname "$0")"
 . tools/script-user.sh
@@ -12,15 +15,22 @@ continue_as_invoking_user bash ./test.sh "$@"
 
 build=build
 flags=()
-if [ "${1:-}" = "--sanitize" ]; then
-    build=build-asan
-    flags=(-DCMAKE_BUILD_TYPE=Debug -DTELMIRA_SANITIZE=ON)
-    export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:halt_on_error=1"
-    export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-fi
+select=(-LE long)
+for arg in "$@"; do
+    case $arg in
+        --sanitize)
+            build=build-asan
+            flags=(-DCMAKE_BUILD_TYPE=Debug -DTELMIRA_SANITIZE=ON)
+            export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:halt_on_error=1"
+            export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+            ;;
+        --long) select=() ;;
+        *) echo "unknown option $arg (--sanitize, --long)" >&2; exit 2 ;;
+    esac
+done
 require_own_build_folder "$build"
 
 cmake -S . -B "$build" "${flags[@]}" > /dev/null
 cmake --build "$build" -j"$(nproc)"
 export QT_QPA_PLATFORM=offscreen
-ctest --test-dir "$build" --output-on-failure -j2
+ctest --test-dir "$build" --output-on-failure -j2 "${select[@]}"

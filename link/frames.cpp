@@ -42,6 +42,14 @@ QByteArray blockFrame(std::uint8_t command, std::uint8_t block, const QByteArray
     return frame;
 }
 
+QByteArray writeAck(std::uint8_t block)
+{
+    QByteArray frame;
+    frame.append(char(Start)).append(char(CmdWrite)).append(char(block));
+    frame.append(char(frameChecksum(frame)));
+    return frame;
+}
+
 QByteArray blockWrite(const DeviceImage &image, std::uint8_t block)
 {
     if (block >= layout::ImageBlocks)

@@ -28,6 +28,8 @@ QByteArray readRequest(std::uint8_t block);
 QByteArray blockWrite(const DeviceImage &image, std::uint8_t block);
 // A frame of 3 + 512 + 1 bytes with the given command (the device's read reply).
 QByteArray blockFrame(std::uint8_t command, std::uint8_t block, const QByteArray &data512);
+// The device's acknowledgement of block n: AA 02 n, then 0x02 XOR n.
+QByteArray writeAck(std::uint8_t block);
 
 enum class Kind { None, Hello, WriteAck, ReadReply };
 

@@ -197,7 +197,14 @@ void LinkController::Timer1Timer()
             closeConnectTicks = 0;
             break;
         case frames::Kind::WriteAck:
-            acknowledged(frame.block);
+            // While blocks are being asked for, the device answers with read
+            // replies only. An acknowledgement then is a reply that lost one
+            // bit of its command byte (03 -> 02) and happens to begin with
+            // 0x02 XOR its block, as block 2 with an empty alarm message 5
+            // does; taken as one, it would move currentBlock on and the read
+            // would end as a success with a block never stored.
+            if (!readPending)
+                acknowledged(frame.block);
             break;
         case frames::Kind::ReadReply:
             // The reply's own block number is not trusted: the data go to the

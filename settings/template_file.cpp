@@ -20,20 +20,23 @@ bool loadTemplate(const QString &path, DeviceImage &image)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    QByteArray bytes;
-    bytes.reserve(qsizetype(DeviceImage::size()));
-    while (bytes.size() < qsizetype(DeviceImage::size())) {
-        const QByteArray chunk = file.read(qint64(DeviceImage::size()) - bytes.size());
-        if (chunk.isEmpty()) {
-            if (file.error() != QFileDevice::NoError)
-                return false;
+    return loadTemplate(static_cast<QIODevice &>(file), image);
+}
+
+bool loadTemplate(QIODevice &file, DeviceImage &image)
+{
+    QByteArray bytes(qsizetype(DeviceImage::size()), '\0');
+    qsizetype taken = 0;
+    while (taken < bytes.size()) {
+        const qint64 n = file.read(bytes.data() + taken, bytes.size() - taken);
+        if (n < 0)
+            return false;
+        if (n == 0)
             break;      // end of file
-        }
-        bytes.append(chunk);
+        taken += qsizetype(n);
     }
     image.fill(ShortFileFill);
-    std::memcpy(image.data(), bytes.constData(),
-                std::min<std::size_t>(std::size_t(bytes.size()), DeviceImage::size()));
+    std::memcpy(image.data(), bytes.constData(), std::size_t(taken));
     return true;
 }
 

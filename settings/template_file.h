@@ -3,6 +3,7 @@
 #include <QString>
 
 class DeviceImage;
+class QIODevice;
 
 // A template file is a raw copy of the 4096-byte settings image: no header,
 // no signature, nothing else.
@@ -11,6 +12,8 @@ class DeviceImage;
 // the remaining positions at 0x1A. The whole file is read before the image
 // is touched, so a failed load leaves the image exactly as it was.
 bool loadTemplate(const QString &path, DeviceImage &image);
+// The same from a device already open for reading.
+bool loadTemplate(QIODevice &file, DeviceImage &image);
 
 // Writes the 4096 bytes. The bytes go to a temporary file in the same folder
 // that takes the chosen name only when complete, so a failed save never

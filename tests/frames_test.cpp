@@ -44,6 +44,8 @@ private slots:
     void readRequest_data();
     void readRequest();
     void helloAnswer();
+    void writeAck_data();
+    void writeAck();
     void blockWriteOfBlankBlock();
     void blockWriteCarriesItsImageBlock();
     void blockWritePastTheImageIsNoFrame();
@@ -71,6 +73,25 @@ void FramesTest::readRequest()
 void FramesTest::helloAnswer()
 {
     QCOMPARE(frames::helloAnswer(), hex("AA0101"));
+}
+
+void FramesTest::writeAck_data()
+{
+    QTest::addColumn<int>("block");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("block 0") << 0 << hex("AA020002");
+    QTest::newRow("block 1") << 1 << hex("AA020103");
+    QTest::newRow("block 255") << 255 << hex("AA02FFFD");
+}
+
+void FramesTest::writeAck()
+{
+    QFETCH(int, block);
+    QFETCH(QByteArray, expected);
+    QCOMPARE(frames::writeAck(std::uint8_t(block)), expected);
+    const frames::Received r = frames::classify(expected);
+    QCOMPARE(r.kind, frames::Kind::WriteAck);
+    QCOMPARE(int(r.block), block);
 }
 
 void FramesTest::blockWriteOfBlankBlock()

@@ -220,6 +220,16 @@ void LinkControllerTest::damagedReplyIsAskedForAgain_data()
     QTest::newRow("checksum off by one bit") << QList<QByteArray>{offByOneBit};
     QTest::newRow("data byte damaged") << QList<QByteArray>{dataDamaged};
     QTest::newRow("reply split across two polls") << QList<QByteArray>{good.left(300), good.mid(300)};
+
+    // Block 2 begins with alarm message 5; left empty, its first byte is 0,
+    // which is 0x02 XOR 2. With bit 0 of the command byte lost on the line,
+    // the reply starts AA 02 02 00: an acknowledgement of block 2 by its
+    // looks, which would move the read on to block 3 and leave block 2 blank.
+    QByteArray emptyMessage5 = block(deviceSettings(), 2);
+    emptyMessage5[0] = '\0';
+    QByteArray looksLikeAck = reply(2, emptyMessage5);
+    looksLikeAck[1] = char(looksLikeAck.at(1) ^ 0x01);
+    QTest::newRow("command byte damaged into an acknowledgement") << QList<QByteArray>{looksLikeAck};
 }
 
 void LinkControllerTest::damagedReplyIsAskedForAgain()

@@ -10,6 +10,7 @@
 #include "support/app_fixture.h"
 #include "support/fake_serial_port.h"
 
+#include <QBuffer>
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
@@ -224,6 +225,13 @@ void TemplateFileTest::load()
     DeviceImage image = patterned(1);
     QVERIFY(loadTemplate(path("t.sbn"), image));
     QCOMPARE(bytesOf(image), expected);
+
+    // The same bytes from memory load the same way.
+    QBuffer buffer(&contents);
+    QVERIFY(buffer.open(QIODevice::ReadOnly));
+    DeviceImage fromMemory = patterned(1);
+    QVERIFY(loadTemplate(buffer, fromMemory));
+    QCOMPARE(bytesOf(fromMemory), expected);
 }
 
 void TemplateFileTest::unreadableFileLeavesTheImage_data()

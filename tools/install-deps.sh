@@ -3,10 +3,19 @@
 # package, when any of them is missing, plus any package named on the
 # command line. Needs nothing when all are there; otherwise root, or a user
 # who may use sudo.
-#   tools/install-deps.sh [EXTRA_PACKAGE...]
+#   tools/install-deps.sh [--fuzz] [EXTRA_PACKAGE...]
+#   --fuzz   also clang 14 with its libFuzzer runtime and symbolizer (fuzz/run.sh)
 set -euo pipefail
 
-packages=(cmake g++ make qt6-base-dev qt6-serialport-dev libgl-dev fonts-dejavu-core dpkg-dev file "$@")
+extra=()
+fuzz=no
+for arg in "$@"; do
+    if [ "$arg" = "--fuzz" ]; then fuzz=yes; else extra+=("$arg"); fi
+done
+packages=(cmake g++ make qt6-base-dev qt6-serialport-dev libgl-dev fonts-dejavu-core dpkg-dev file "${extra[@]}")
+if [ "$fuzz" = yes ]; then
+    packages+=(clang-14 libclang-rt-14-dev llvm-14)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,5 +1,9 @@
 #include "support/simulator_process.h"
 
+#ifdef Q_OS_UNIX
+#include <csignal>
+#endif
+
 bool SimulatorProcess::start(const QString &program, const QString &port, const QStringList &extra)
 {
     m_process.setProgram(program);
@@ -23,6 +27,15 @@ bool SimulatorProcess::stop()
     m_process.terminate();
     return m_process.waitForFinished(5000) && m_process.exitStatus() == QProcess::NormalExit
            && m_process.exitCode() == 0;
+}
+
+bool SimulatorProcess::powerCycle()
+{
+#ifdef Q_OS_UNIX
+    return running() && ::kill(pid_t(m_process.processId()), SIGUSR1) == 0;
+#else
+    return false;   // the simulator needs pseudo-terminals: Unix only
+#endif
 }
 
 QString SimulatorProcess::log()

@@ -15,6 +15,10 @@ public:
     bool start(const QString &program, const QString &port, const QStringList &extra);
     // SIGTERM, as when the user stops it: it saves and removes its link.
     bool stop();
+    // SIGUSR1: the device is switched off and on and sends its hello again.
+    bool powerCycle();
+    // False once it has ended, by itself (--vanish-after) or stopped.
+    bool running() const { return m_process.state() != QProcess::NotRunning; }
 
     QString log();
     int count(const QString &line) { return int(log().count(line)); }

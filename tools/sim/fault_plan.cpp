@@ -2,8 +2,15 @@
 
 FaultPlan::FaultPlan(const SimOptions &o)
     : m_drop(o.dropAnswer), m_corrupt(o.corruptAnswer), m_split(o.splitAnswer), m_lateMs(o.lateMs),
-      m_silentAfter(o.silentAfter), m_vanishAfter(o.vanishAfter)
+      m_silentAfter(o.silentAfter), m_vanishAfter(o.vanishAfter), m_every(o.every)
 {
+}
+
+bool FaultPlan::hits(int k, int first) const
+{
+    if (first <= 0 || k < first)
+        return false;
+    return k == first || (m_every > 0 && (k - first) % m_every == 0);
 }
 
 std::vector<FaultPlan::Piece> FaultPlan::shape(const QByteArray &answer, QString &note)
@@ -12,18 +19,18 @@ std::vector<FaultPlan::Piece> FaultPlan::shape(const QByteArray &answer, QString
     note.clear();
     if (m_lateMs > 0)
         note = QStringLiteral(" (%1 ms late)").arg(m_lateMs);
-    if (k == m_drop) {
+    if (hits(k, m_drop)) {
         note = QStringLiteral(" (dropped)");
         return {};
     }
     QByteArray bytes = answer;
-    if (k == m_corrupt) {
+    if (hits(k, m_corrupt)) {
         // One bit in the middle: inside the data of a read reply, the block
         // number of an acknowledgement. Either way the checksum catches it.
         bytes[bytes.size() / 2] = char(bytes.at(bytes.size() / 2) ^ 0x01);
         note += QStringLiteral(" (one bit flipped)");
     }
-    if (k == m_split) {
+    if (hits(k, m_split)) {
         const int half = int(bytes.size()) / 2;
         note += QStringLiteral(" (split in two, %1 ms apart)").arg(SplitGapMs);
         return {{m_lateMs, bytes.left(half)}, {m_lateMs + SplitGapMs, bytes.mid(half)}};

@@ -31,7 +31,10 @@ public:
     static constexpr int SplitGapMs = 1500;
 
 private:
-    int m_drop, m_corrupt, m_split, m_lateMs, m_silentAfter, m_vanishAfter;
+    // Whether the k-th answer is one a fault counted from `first` hits.
+    bool hits(int k, int first) const;
+
+    int m_drop, m_corrupt, m_split, m_lateMs, m_silentAfter, m_vanishAfter, m_every;
     int m_answers = 0;
     int m_frames = 0;
 };

@@ -57,9 +57,7 @@ SimDevice::Outcome SimDevice::handle(const FrameReader::Frame &frame)
             m_settings[changed] = char(m_settings.at(changed) ^ 0x01);
             out.note += QStringLiteral(" (byte %1 stored changed)").arg(changed);
         }
-        out.answer = QByteArray(1, char(frames::Start));
-        out.answer.append(char(frames::CmdWrite)).append(char(frame.block));
-        out.answer.append(char(frames::CmdWrite ^ frame.block));
+        out.answer = frames::writeAck(frame.block);
         break;
     }
     return out;

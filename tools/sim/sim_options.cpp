@@ -77,6 +77,8 @@ bool parseSimOptions(const QStringList &args, SimOptions &o, QString &error)
             good = takeCount(arg, value, o.vanishAfter, error);
         } else if (arg == QLatin1String("--mangle-store")) {
             good = takeCount(arg, value, o.mangleStore, error);
+        } else if (arg == QLatin1String("--every")) {
+            good = takeCount(arg, value, o.every, error);
         } else {
             error = QStringLiteral("unknown option \"%1\"").arg(arg);
             return false;
@@ -113,6 +115,8 @@ QString simUsage()
         "                       (as an unplugged adapter) and exit\n"
         "  --mangle-store K     store the K-th block written with one byte changed,\n"
         "                       but acknowledge it as if stored right\n"
+        "  --every N            repeat --drop, --corrupt and --split every N answers\n"
+        "                       after the K-th (K, K+N, K+2N, ...)\n"
         "\n"
         "Answers are read replies and write acknowledgements; frames from the tool\n"
         "are the hello answer, read requests and block writes.\n"

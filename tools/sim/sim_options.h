@@ -22,6 +22,9 @@ struct SimOptions
     int silentAfter = 0;
     int vanishAfter = 0;
     int mangleStore = 0;
+    // When set, the answer faults (drop, corrupt, split) come again every
+    // N answers after their first one.
+    int every = 0;
 };
 
 // Parses the arguments (argv[0] excluded). On a bad argument returns false
