@@ -6,9 +6,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-#include <algorithm>
-#include <optional>
 #include <cstring>
+#include <optional>
 
 namespace {
 // What a file shorter than the image leaves in the missing positions.
