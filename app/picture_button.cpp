@@ -1,5 +1,7 @@
 #include "app/picture_button.h"
 
+#include "app/drawn_icon_engine.h"
+
 #include <QDir>
 #include <QIcon>
 #include <QToolButton>
@@ -14,21 +16,26 @@ static void initButtonPictures()
 namespace {
 
 // Each picture is drawn for the button's icon size at every scale factor a
-// desktop uses, one folder per size in pixels; the icon takes them all and
-// the window system picks the one drawn for its scale, so that no picture is
-// blown up or shrunk by a fraction.
+// desktop uses, one folder per size in pixels; the icon offers them all and
+// the window system takes the one drawn for its scale, so that no picture is
+// blown up or shrunk by a fraction. Only that one is ever decoded.
+const QList<int> &pictureSizes()
+{
+    static const QList<int> sizes = [] {
+        initButtonPictures();
+        QList<int> found;
+        for (const QString &folder :
+             QDir(QStringLiteral(":/buttons")).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+            found.append(folder.toInt());
+        return found;
+    }();
+    return sizes;
+}
+
 QIcon picture(const QString &name)
 {
-    static const bool loaded = (initButtonPictures(), true);
-    Q_UNUSED(loaded);
-    QIcon icon;
-    const QDir folder(QStringLiteral(":/buttons"));
-    for (const QString &size : folder.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        const int pixels = size.toInt();
-        icon.addFile(folder.filePath(size + QLatin1Char('/') + name + QStringLiteral(".png")),
-                     QSize(pixels, pixels));
-    }
-    return icon;
+    return QIcon(new DrawnIconEngine(pictureSizes(), QStringLiteral(":/buttons/%1/") + name
+                                                         + QStringLiteral(".png")));
 }
 
 } // namespace

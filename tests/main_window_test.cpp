@@ -1,5 +1,4 @@
 #include "app/app_icon.h"
-#include "app/app_icon_engine.h"
 #include "app/first_frame.h"
 #include "app/notice_windows.h"
 #include "app/progress_window.h"
@@ -397,14 +396,14 @@ void MainWindowTest::appIconDecodesOnlyWhatIsShown()
     const QIcon icon = appIcon();
     QCOMPARE(icon.availableSizes().size(), 8);
     QPixmap cached;
-    for (const int size : AppIconEngine::sizes())
-        QVERIFY(!QPixmapCache::find(AppIconEngine::fileFor(size), &cached));
+    for (const int size : appIconSizes())
+        QVERIFY(!QPixmapCache::find(appIconFile(size), &cached));
 
     // Between two drawn sizes, the larger one is scaled down.
     const QImage shown = icon.pixmap(QSize(20, 20)).toImage();
     QCOMPARE(shown.size(), QSize(20, 20));
-    for (const int size : AppIconEngine::sizes())
-        QCOMPARE(QPixmapCache::find(AppIconEngine::fileFor(size), &cached), size == 22);
+    for (const int size : appIconSizes())
+        QCOMPARE(QPixmapCache::find(appIconFile(size), &cached), size == 22);
 }
 
 void MainWindowTest::appIconHasEverySize_data()

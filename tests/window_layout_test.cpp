@@ -8,6 +8,7 @@
 #include "support/app_fixture.h"
 #include "support/open_window.h"
 
+#include <QPixmapCache>
 #include <QRadioButton>
 #include <QToolButton>
 #include <QtTest>
@@ -29,6 +30,7 @@ private slots:
     void controlsKeepTheirOrder();
     void buttonPicturesAreDrawnForEachScale_data();
     void buttonPicturesAreDrawnForEachScale();
+    void buttonPicturesDecodeOnlyWhatIsShown();
 };
 
 namespace {
@@ -367,6 +369,27 @@ void WindowLayoutTest::buttonPicturesAreDrawnForEachScale()
         QCOMPARE(shown.size(), wanted);
         QVERIFY(!shown.toImage().isGrayscale());
     }
+}
+
+// Start-up decodes no picture: each button decodes the one size it shows
+// when it is first drawn.
+void WindowLayoutTest::buttonPicturesDecodeOnlyWhatIsShown()
+{
+    QPixmapCache::clear();
+    AppFixture app;
+    QToolButton *read = app.main->SpeedButton5;
+    const QList<QSize> sizes = read->icon().availableSizes();
+    QVERIFY(sizes.size() > 1);
+    const auto cached = [](const QSize &size) {
+        QPixmap found;
+        return QPixmapCache::find(QStringLiteral(":/buttons/%1/icon_read.png").arg(size.width()), &found);
+    };
+    for (const QSize &size : sizes)
+        QVERIFY(!cached(size));
+
+    read->grab();
+    for (const QSize &size : sizes)
+        QCOMPARE(cached(size), size == read->iconSize() * read->devicePixelRatio());
 }
 
 QTEST_MAIN(WindowLayoutTest)
