@@ -19,7 +19,6 @@ bool readTemplateFile(const QString &path, DeviceImage &image, QString &error, b
         return false;
     }
     const qint64 size = file.size();
-    file.close();
     if (size != qint64(DeviceImage::size()) && !otherSizeAllowed) {
         error = QStringLiteral("%1 is %2 bytes long; a template is exactly %3 bytes")
                     .arg(path)
@@ -27,8 +26,8 @@ bool readTemplateFile(const QString &path, DeviceImage &image, QString &error, b
                     .arg(DeviceImage::size());
         return false;
     }
-    if (!loadTemplate(path, image)) {
-        error = QStringLiteral("cannot read %1").arg(path);
+    if (!loadTemplate(file, image)) {
+        error = QStringLiteral("cannot read %1: %2").arg(path, file.errorString());
         return false;
     }
     return true;
