@@ -1,13 +1,9 @@
 #include "cli/console.h"
 
+#include "platform/terminal.h"
+
 #include <csignal>
 #include <cstdio>
-
-#if defined(_WIN32)
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
 
 namespace {
 
@@ -33,11 +29,7 @@ namespace console {
 
 bool standardErrorIsTerminal()
 {
-#if defined(_WIN32)
-    return _isatty(_fileno(stderr)) != 0;
-#else
-    return isatty(STDERR_FILENO) != 0;
-#endif
+    return platform::standardErrorIsTerminal();
 }
 
 void catchInterrupts()

@@ -1,36 +1,16 @@
 #include "link/qt_serial_port.h"
 
 #include "link/port_names.h"
+#include "platform/serial_drain.h"
 
 #include <QDeadlineTimer>
 #include <QFileInfo>
-
-#if defined(Q_OS_WIN)
-#define NOMINMAX
-#include <windows.h>
-#elif defined(Q_OS_UNIX)
-#include <termios.h>
-#endif
 
 namespace {
 
 // A 516-byte frame takes about 270 ms at 19200 baud; a port that has not
 // taken it in this time is not going to.
 constexpr int WriteTimeoutMs = 2000;
-
-// waitForBytesWritten returns once the system has the bytes, not once they
-// have left the port; the device's timing counts from the last byte on the
-// line.
-void drainOutput(QSerialPort &port)
-{
-#if defined(Q_OS_WIN)
-    FlushFileBuffers(reinterpret_cast<HANDLE>(port.handle()));
-#elif defined(Q_OS_UNIX)
-    tcdrain(port.handle());
-#else
-    Q_UNUSED(port);
-#endif
-}
 
 // QSerialPort reports a port held by another program and a port the user
 // may not open alike, as a permission error.
@@ -121,7 +101,7 @@ void QtSerialPort::write(const QByteArray &bytes)
             break;
     }
     if (isUsable())
-        drainOutput(m_port);
+        platform::waitUntilSent(m_port.handle());
 }
 
 QByteArray QtSerialPort::read(int maxCount)
