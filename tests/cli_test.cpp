@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
 #ifdef Q_OS_UNIX
 #include <signal.h>
 #endif
@@ -38,6 +39,7 @@ constexpr int TimedOut = 6;
 constexpr int VerifyMismatch = 7;
 constexpr int OutputNotWritten = 8;
 constexpr int Interrupted = 130;
+constexpr int Terminated = 143;
 
 struct Run
 {
@@ -105,6 +107,9 @@ private slots:
     void silentDevice_data();
     void silentDevice();
     void interruptedReadLeavesNoFile();
+    void transferEndsWithItsOwnStatus_data();
+    void transferEndsWithItsOwnStatus();
+    void readWhoseFileCannotBeWritten();
 
 private:
     Run cli(const QStringList &args, int timeoutMs = 10000);
@@ -227,6 +232,13 @@ void CliTest::arguments_data()
                                          << "-o FILE is needed";
     QTest::newRow("write without a port") << QStringList{"write", "a.sbn"} << BadArguments << "^$"
                                           << "--port PORT is needed";
+    // A name too many is refused, not ignored: it may be the file meant.
+    const QString sample = qEnvironmentVariable("TELMIRA_SAMPLE");
+    QTest::newRow("show of two files") << QStringList{"show", sample, sample} << BadArguments << "^$"
+                                       << "\\S";
+    QTest::newRow("write of two files")
+        << QStringList{"write", "--port", "/nonexistent/ttyUSB9", sample, sample} << BadArguments << "^$"
+        << "\\S";
 }
 
 void CliTest::arguments()
@@ -256,6 +268,9 @@ void CliTest::show_data()
         << QStringList{lineOf("Centrum SMS", "\"48601000310\""),
                        lineOf("Numer użytkownika 1", "\"48601234567\""),
                        lineOf("Numer użytkownika 3", "\"\""),
+                       // Input mask 0xF3: every input has its column, wej1 first.
+                       "(?m)^ +wej1 +wej2 +wej3 +wej4 +wej5 +wej6 +wej7 +wej8\\n"
+                       " +\\[x\\] +\\[x\\] +\\[x\\] +\\[x\\] +\\[ \\] +\\[ \\] +\\[x\\] +\\[x\\]$",
                        lineOf("wyjście nr 1", "TAK"),
                        lineOf("sekund", "\"30\""),
                        lineOf("Informacja czasowa", "[x]"),
@@ -398,6 +413,12 @@ void CliTest::diff_data()
         << b << Different
         << QStringList{"(?m)^Definiowanie numerów użytkowników / Numer użytkownika 2 +\"48509876543\" +"
                        "\"\" \\(fall-back\\)$"};
+
+    b = m_sample;
+    flip(b, DailySmsLimit + ShortTextCheck);   // its fall-back is the sample's own "20"
+    QTest::newRow("a check that fails on one side, the same text shown")
+        << b << Different
+        << QStringList{"(?m)^Definiowanie pozostałych parametrów / Definicja dobowego limitu SMS +\"20\" +\"20\""};
 }
 
 void CliTest::diff()
@@ -564,6 +585,8 @@ void CliTest::writeAndVerify_data()
     QTest::newRow("device stores block 1 wrong")
         << QStringList{"--mangle-store", "2"} << true << VerifyMismatch
         << "verify failed: byte 768 \\(block 1, offset 256\\) is 0x[0-9a-f]{2} on the device but 0x[0-9a-f]{2} in ";
+    QTest::newRow("device stores block 3 wrong")
+        << QStringList{"--mangle-store", "4"} << true << VerifyMismatch << "\\b1792\\b";
 }
 
 void CliTest::writeAndVerify()
@@ -661,6 +684,83 @@ void CliTest::interruptedReadLeavesNoFile()
     QCOMPARE(QDir(m_files->path()).entryList(QDir::Files | QDir::Hidden), QStringList());
     QVERIFY(backups().isEmpty());
 #endif
+}
+
+// A transfer cut short ends with the status of what cut it, never with a
+// result on standard output; a read-back cut short is not compared.
+void CliTest::transferEndsWithItsOwnStatus_data()
+{
+    QTest::addColumn<QStringList>("command");
+    QTest::addColumn<QStringList>("faults");
+    QTest::addColumn<QString>("signalAfter");   // the simulator's line to wait for
+    QTest::addColumn<int>("signalNumber");      // 0: none
+    QTest::addColumn<int>("status");
+
+    QTest::newRow("read, SIGTERM") << QStringList{"read"} << QStringList() << "read request for block 1"
+                                   << int(SIGTERM) << Terminated;
+    QTest::newRow("write, SIGTERM") << QStringList{"write"} << QStringList() << "block 1 written"
+                                    << int(SIGTERM) << Terminated;
+    QTest::newRow("verify: read-back interrupted")
+        << QStringList{"write", "--verify"} << QStringList() << "read request for block 1" << int(SIGINT)
+        << Interrupted;
+    // The hello answer, four blocks, two read requests: then nothing.
+    QTest::newRow("verify: device falls silent in the read-back")
+        << QStringList{"write", "--verify"} << QStringList{"--silent-after", "7"} << QString() << 0
+        << TimedOut;
+}
+
+void CliTest::transferEndsWithItsOwnStatus()
+{
+    QFETCH(QStringList, command);
+    QFETCH(QStringList, faults);
+    QFETCH(QString, signalAfter);
+    QFETCH(int, signalNumber);
+    QFETCH(int, status);
+#ifndef Q_OS_UNIX
+    QSKIP("sends signals");
+#else
+    startDevice(faults);
+    const QString out = m_files->filePath("device.sbn");
+    QStringList args = command + QStringList{"--port", m_port};
+    args += command.constFirst() == QLatin1String("read") ? QStringList{"-o", out}
+                                                         : QStringList{file("sample.sbn", m_sample)};
+    QProcess process;
+    process.start(m_cli, args);
+    QVERIFY(process.waitForStarted());
+    if (signalNumber != 0) {
+        QTRY_COMPARE_WITH_TIMEOUT(m_device->count(signalAfter), 1, 15000);
+        ::kill(pid_t(process.processId()), signalNumber);
+    }
+    QVERIFY(process.waitForFinished(40000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), status);
+    QCOMPARE(process.readAllStandardOutput(), QByteArray());
+    QVERIFY(!QFileInfo::exists(out));
+    QVERIFY(backups().isEmpty());
+#endif
+}
+
+// The output's folder goes away while the device is read: every check made
+// before the port opened passed, and the save itself fails.
+void CliTest::readWhoseFileCannotBeWritten()
+{
+    startDevice({"--template", qEnvironmentVariable("TELMIRA_SAMPLE")});
+    QDir folder(m_files->filePath("out"));
+    QVERIFY(folder.mkpath(QStringLiteral(".")));
+    const QString out = folder.filePath("device.sbn");
+    QProcess process;
+    process.start(m_cli, {"read", "--port", m_port, "-o", out});
+    QVERIFY(process.waitForStarted());
+    QTRY_COMPARE_WITH_TIMEOUT(m_device->count("read request for block 1"), 1, 15000);
+    QVERIFY(folder.removeRecursively());
+
+    QVERIFY(process.waitForFinished(30000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), OutputNotWritten);
+    QCOMPARE(process.readAllStandardOutput(), QByteArray());
+    QVERIFY(!QFileInfo::exists(folder.path()));
+    // What was read is not lost.
+    QCOMPARE(backups().size(), 1);
 }
 
 QTEST_GUILESS_MAIN(CliTest)

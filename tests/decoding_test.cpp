@@ -243,6 +243,10 @@ void DecodingTest::driveTime_data()
     QTest::newRow("26 s") << QByteArray("\x01\x00\x1A\xB1", 4) << true << QByteArray("26");
     QTest::newRow("65535 s") << QByteArray("\x01\xFF\xFF\xAB", 4) << true << QByteArray("65535");
     QTest::newRow("bad check") << QByteArray("\x01\x01\x2C\x87", 4) << false << QByteArray();
+    // Good checks: the time is kept, but only a flag of exactly 1 is on.
+    QTest::newRow("flag 2") << QByteArray("\x02\x01\x2C\x85", 4) << false << QByteArray("300");
+    QTest::newRow("flag 0x80") << QByteArray("\x80\x01\x2C\x07", 4) << false << QByteArray("300");
+    QTest::newRow("flag 0xFF") << QByteArray("\xFF\x01\x2C\x78", 4) << false << QByteArray("300");
 }
 
 void DecodingTest::driveTime()

@@ -131,6 +131,8 @@ private slots:
     void damagedReplyIsAskedForAgain();
     void transferTimeOut_data();
     void transferTimeOut();
+    void nextTransferGetsItsFullTime_data();
+    void nextTransferGetsItsFullTime();
     void helloIsAnsweredInTheSamePoll();
     void onePollSendsItsFramesInOrder();
     void connectTimeOut_data();
@@ -327,6 +329,41 @@ void LinkControllerTest::transferTimeOut()
         QCOMPARE(rig.view.writeText, WriteRunning);
         QCOMPARE(rig.pollSent(), QList<QByteArray>{frames::blockWrite(rig.image, 0)});
     }
+}
+
+// The time-out counts from each operation's own start: after one that took
+// 20 of its watch ticks, the next still gets the full 51.
+void LinkControllerTest::nextTransferGetsItsFullTime_data()
+{
+    QTest::addColumn<bool>("write");
+    QTest::newRow("write after a write") << true;
+    QTest::newRow("read after a read") << false;
+}
+
+void LinkControllerTest::nextTransferGetsItsFullTime()
+{
+    QFETCH(bool, write);
+    Rig rig;
+    const QByteArray device = deviceSettings();
+    rig.connect();
+    rig.link.watchdogArmed = false;   // as the write button does
+    const auto start = [&] { write ? rig.link.Start_Write() : rig.link.Start_Read(); };
+    const QString &shownText = write ? rig.view.writeText : rig.view.readText;
+
+    start();
+    rig.watch(20);
+    for (int n = 0; n < 4; ++n) {
+        rig.poll();
+        rig.port.feed(write ? ack(n) : reply(n, block(device, n)));
+    }
+    rig.poll();
+    QCOMPARE(shownText, write ? WriteDone : ReadDone);
+
+    start();
+    rig.watch(50);
+    QCOMPARE(shownText, write ? WriteRunning : ReadRunning);
+    rig.watch();
+    QCOMPARE(shownText, write ? WriteFailed : ReadFailed);
 }
 
 void LinkControllerTest::helloIsAnsweredInTheSamePoll()
