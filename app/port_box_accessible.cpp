@@ -57,11 +57,13 @@ int PortBoxAccessible::indexOfChild(const QAccessibleInterface *child) const
     return -1;
 }
 
+// x and y are screen coordinates.
 QAccessibleInterface *PortBoxAccessible::childAt(int x, int y) const
 {
-    if (box()->isEditable() && box()->lineEdit()->rect().contains(box()->lineEdit()->mapFromGlobal(QPoint(x, y))))
-        return child(1);
-    return nullptr;
+    if (!box()->isEditable())
+        return nullptr;
+    const QLineEdit *field = box()->lineEdit();
+    return field->rect().contains(field->mapFromGlobal(QPoint(x, y))) ? child(1) : nullptr;
 }
 
 QStringList PortBoxAccessible::actionNames() const

@@ -32,9 +32,6 @@ private slots:
 
 namespace {
 
-const char *const AllWindows[] = {"Form1", "Form2", "Form3", "Form4", "Form5", "Form6",
-                                  "Form7", "Form8", "Form10", "Form11", "Form12"};
-
 QAccessibleInterface *accessibleOf(QObject *object)
 {
     return QAccessible::queryAccessibleInterface(object);
