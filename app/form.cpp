@@ -1,5 +1,6 @@
 #include "app/form.h"
 
+#include "app/accessibility.h"
 #include "app/ui_service.h"
 
 #include <QCloseEvent>
@@ -19,6 +20,7 @@ Form::Form(UiService &ui, QWidget *parent)
     : QWidget(parent, Qt::Window)
     , m_ui(ui)
 {
+    installAccessibleInterfaces();
 }
 
 void Form::closeForm()

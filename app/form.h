@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAccessible>
 #include <QPointer>
 #include <QWidget>
 
@@ -26,6 +27,10 @@ public:
     // Whether a box coming up in front of the window takes its activation
     // (and the box's closing gives it back), as another window's would.
     virtual bool boxesDeactivate() const { return true; }
+
+    // What screen readers take the window for: every window but the main
+    // one is a dialog over it.
+    virtual QAccessible::Role accessibleRole() const { return QAccessible::Dialog; }
 
     UiService &ui() const { return m_ui; }
 

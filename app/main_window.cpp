@@ -22,6 +22,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QTimer>
 #include <QToolButton>
@@ -43,11 +44,12 @@ const QString LinkBrokenStatus = QStringLiteral(
     "następnie nasiśnij przycisk \"Nawiąż połączenie\"");
 const QString FileReadError = QStringLiteral("Odczyt pliku nie może być przeprowadzony");
 
-QLabel *captionLabel(const QString &text, const char *name, QWidget *parent)
+QLabel *captionLabel(const QString &text, const char *name, QToolButton *button, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
     label->setObjectName(QLatin1String(name));
     label->setWordWrap(false);
+    captionButton(label, button);
     return label;
 }
 
@@ -107,6 +109,7 @@ void TForm1::buildLayout()
     for (int n = 1; n <= 16; ++n)
         ComboBox1->addItem(QStringLiteral("COM%1").arg(n));
     ComboBox1->setAccessibleName(QStringLiteral("Port komputera"));
+    ComboBox1->lineEdit()->setAccessibleName(QStringLiteral("Port komputera"));
 
     const QString connectCaption = QStringLiteral("Nawiąż połączenie ");
     SpeedButton1 = makePictureButton(QStringLiteral("icon_connect"), connectCaption, this);
@@ -150,7 +153,7 @@ void TForm1::buildLayout()
     auto *portRow = new QHBoxLayout;
     portRow->addWidget(ComboBox1);
     portRow->addWidget(SpeedButton1);
-    portRow->addWidget(captionLabel(connectCaption, "Label3", frame));
+    portRow->addWidget(captionLabel(connectCaption, "Label3", SpeedButton1, frame));
     portRow->addStretch();
     layout->addLayout(portRow);
 
@@ -175,24 +178,24 @@ void TForm1::buildLayout()
         grid->addWidget(button, row, 0);
         grid->addWidget(caption, row, 1);
     };
-    place(leftGrid, SpeedButton5, captionLabel(QStringLiteral("Odczyt ustawień z ukladu"), "Label4", frame), 0);
+    place(leftGrid, SpeedButton5, captionLabel(QStringLiteral("Odczyt ustawień z ukladu"), "Label4", SpeedButton5, frame), 0);
     place(leftGrid, SpeedButton6,
-          captionLabel(QStringLiteral("Definicja ustawień i programowanie ukladu"), "Label1", frame), 1);
+          captionLabel(QStringLiteral("Definicja ustawień i programowanie ukladu"), "Label1", SpeedButton6, frame), 1);
     place(leftGrid, SpeedButton7,
-          captionLabel(QStringLiteral("Odczyt szablonu ustawień z dysku"), "Label6", frame), 2);
-    place(leftGrid, SpeedButton2, captionLabel(QStringLiteral("WYJŚCIE"), "Label7", frame), 3);
+          captionLabel(QStringLiteral("Odczyt szablonu ustawień z dysku"), "Label6", SpeedButton7, frame), 2);
+    place(leftGrid, SpeedButton2, captionLabel(QStringLiteral("WYJŚCIE"), "Label7", SpeedButton2, frame), 3);
     auto *cableCaption = new QWidget(frame);
     auto *cableLines = new QVBoxLayout(cableCaption);
     cableLines->setContentsMargins(0, 0, 0, 0);
     cableLines->setSpacing(0);
     cableLines->addStretch();
-    cableLines->addWidget(captionLabel(QStringLiteral("Schemat podłączenia kabla "), "Label8", cableCaption));
-    cableLines->addWidget(captionLabel(QStringLiteral("do programowania urządzenia"), "Label9", cableCaption));
+    cableLines->addWidget(captionLabel(QStringLiteral("Schemat podłączenia kabla "), "Label8", SpeedButton3, cableCaption));
+    cableLines->addWidget(captionLabel(QStringLiteral("do programowania urządzenia"), "Label9", SpeedButton3, cableCaption));
     cableLines->addStretch();
     place(rightGrid, SpeedButton3, cableCaption, 0);
-    place(rightGrid, SpeedButton8, captionLabel(QStringLiteral("Schemat montażowy"), "Label10", frame), 1);
+    place(rightGrid, SpeedButton8, captionLabel(QStringLiteral("Schemat montażowy"), "Label10", SpeedButton8, frame), 1);
     place(rightGrid, SpeedButton4,
-          captionLabel(QStringLiteral("Informacja o systemie i firmie"), "Label11", frame), 2);
+          captionLabel(QStringLiteral("Informacja o systemie i firmie"), "Label11", SpeedButton4, frame), 2);
     rightGrid->setRowStretch(3, 1);
     auto *columns = new QHBoxLayout;
     columns->setSpacing(10);

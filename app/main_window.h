@@ -35,6 +35,8 @@ public:
     TForm1(UiService &ui, std::unique_ptr<SerialPort> port, QWidget *parent = nullptr);
     ~TForm1() override;
 
+    QAccessible::Role accessibleRole() const override { return QAccessible::Window; }
+
     // Creates the other windows, hidden, in the tool's fixed order. Called
     // once, right after the main window itself.
     void createWindows();

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QIcon>
+#include <QLabel>
 #include <QToolButton>
 
 // The pictures live in the static window library, whose resource object the
@@ -48,11 +49,17 @@ QToolButton *makePictureButton(const QString &iconName, const QString &caption, 
     button->setFixedSize(52, 52);
     button->setAutoRaise(false);
     nameControl(button, caption);
-    button->setToolTip(caption);
+    button->setToolTip(caption.trimmed());
     return button;
+}
+
+void captionButton(QLabel *caption, QToolButton *button)
+{
+    caption->setBuddy(button);
+    nameControl(caption, caption->text());
 }
 
 void nameControl(QWidget *control, const QString &labelText)
 {
-    control->setAccessibleName(labelText);
+    control->setAccessibleName(labelText.trimmed());
 }

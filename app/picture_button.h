@@ -12,5 +12,11 @@ class QWidget;
 QToolButton *makePictureButton(const QString &iconName, const QString &caption,
                                QWidget *parent);
 
-// An edit box or check box gets the text of the label that names it.
+// The label beside a picture button is that button's label to screen
+// readers, not a text of its own: they read the caption once, as the
+// button's name.
+void captionButton(QLabel *caption, QToolButton *button);
+
+// A control gets the text of the label that names it, without the blanks
+// some captions end or start with.
 void nameControl(QWidget *control, const QString &labelText);

@@ -29,14 +29,17 @@ QPushButton *okButton(QWidget *parent)
 
 } // namespace
 
-ProgressWindow::ProgressWindow(UiService &ui, const QString &name, int barMaximum, QWidget *parent)
+ProgressWindow::ProgressWindow(UiService &ui, const QString &name, const QString &accessibleName,
+                               int barMaximum, QWidget *parent)
     : Form(ui, parent)
 {
     setObjectName(name);
     useCloseBoxOnly();
     // These windows have no caption. An empty title would not do: the window
     // system puts the program's name there instead, so the caption is a blank.
+    // Screen readers, which would read that blank, get the window's name.
     setWindowTitle(QStringLiteral(" "));
+    setAccessibleName(accessibleName);
     Label1 = textLine(this, QStringLiteral("Label1"));
     ProgressBar1 = new QProgressBar(this);
     ProgressBar1->setRange(0, barMaximum);
@@ -62,7 +65,8 @@ void ProgressWindow::Button1Click()
 }
 
 TForm4::TForm4(UiService &ui, std::function<void()> onOk, QWidget *parent)
-    : ProgressWindow(ui, QStringLiteral("Form4"), 100, parent)
+    : ProgressWindow(ui, QStringLiteral("Form4"), QStringLiteral("Odczyt ustawień urządzenia"), 100,
+                     parent)
     , m_onOk(std::move(onOk))
 {
 }
@@ -75,12 +79,14 @@ void TForm4::Button1Click()
 }
 
 TForm5::TForm5(UiService &ui, QWidget *parent)
-    : ProgressWindow(ui, QStringLiteral("Form5"), 100, parent)
+    : ProgressWindow(ui, QStringLiteral("Form5"), QStringLiteral("Programowanie urządzenia"), 100,
+                     parent)
 {
 }
 
 TForm6::TForm6(UiService &ui, QWidget *parent)
-    : ProgressWindow(ui, QStringLiteral("Form6"), 150, parent)
+    : ProgressWindow(ui, QStringLiteral("Form6"),
+                     QStringLiteral("Nawiązywanie połączenia z urządzeniem"), 150, parent)
 {
     Label2 = textLine(this, QStringLiteral("Label2"));
     static_cast<QVBoxLayout *>(layout())->insertWidget(1, Label2);

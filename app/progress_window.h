@@ -15,7 +15,9 @@ class ProgressWindow : public Form
     Q_OBJECT
 
 public:
-    ProgressWindow(UiService &ui, const QString &name, int barMaximum, QWidget *parent = nullptr);
+    // accessibleName says what the window shows: its title bar says nothing.
+    ProgressWindow(UiService &ui, const QString &name, const QString &accessibleName,
+                   int barMaximum, QWidget *parent = nullptr);
 
     QLabel *Label1 = nullptr;
     QProgressBar *ProgressBar1 = nullptr;

@@ -55,8 +55,10 @@ TForm12::TForm12(TForm1 &main, QWidget *parent)
     const QString back = QStringLiteral("Wstecz");
     SpeedButton1 = makePictureButton(QStringLiteral("icon_back"), back, this);
     SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
+    auto *caption = new QLabel(back, this);
+    captionButton(caption, SpeedButton1);
     bottom->addWidget(SpeedButton1);
-    bottom->addWidget(new QLabel(back, this));
+    bottom->addWidget(caption);
     bottom->addStretch();
     outer->addLayout(bottom);
     outer->addStretch();

@@ -262,6 +262,7 @@ void TForm3::buildLayout()
         button->setObjectName(QLatin1String(actions[i].name));
         *targets[i] = button;
         auto *caption = new QLabel(actions[i].caption, this);
+        captionButton(caption, button);
         caption->setWordWrap(true);
         caption->setMaximumWidth(button->width() * 3);
         buttonRow->addWidget(button);

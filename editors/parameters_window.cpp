@@ -317,14 +317,16 @@ void TForm2::buildLayout()
     SpeedButton2->setObjectName(QStringLiteral("SpeedButton2"));
     SpeedButton3->setObjectName(QStringLiteral("SpeedButton3"));
     SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
-    bottom->addWidget(SpeedButton2);
-    bottom->addWidget(makeLabel(back, content));
-    bottom->addStretch();
-    bottom->addWidget(SpeedButton3);
-    bottom->addWidget(makeLabel(factory, content));
-    bottom->addStretch();
-    bottom->addWidget(SpeedButton1);
-    bottom->addWidget(makeLabel(forward, content));
+    const std::pair<QToolButton *, QString> buttons[] = {
+        {SpeedButton2, back}, {SpeedButton3, factory}, {SpeedButton1, forward}};
+    for (const auto &[button, text] : buttons) {
+        if (button != SpeedButton2)
+            bottom->addStretch();
+        auto *caption = makeLabel(text, content);
+        captionButton(caption, button);
+        bottom->addWidget(button);
+        bottom->addWidget(caption);
+    }
     outer->addLayout(bottom);
     outer->addStretch();
 

@@ -253,7 +253,7 @@ void MainWindowTest::buttonsAreNamed_data()
     QTest::addColumn<QString>("object");
     QTest::addColumn<QStringList>("labels");
     QTest::addColumn<QString>("name");
-    QTest::newRow("connect") << "SpeedButton1" << QStringList{"Label3"} << QStringLiteral("Nawiąż połączenie ");
+    QTest::newRow("connect") << "SpeedButton1" << QStringList{"Label3"} << QStringLiteral("Nawiąż połączenie");
     QTest::newRow("read") << "SpeedButton5" << QStringList{"Label4"} << QStringLiteral("Odczyt ustawień z ukladu");
     QTest::newRow("define") << "SpeedButton6" << QStringList{"Label1"}
                             << QStringLiteral("Definicja ustawień i programowanie ukladu");
@@ -282,7 +282,9 @@ void MainWindowTest::buttonsAreNamed()
         QVERIFY2(label, qPrintable(labelName));
         caption += label->text();
     }
-    QCOMPARE(caption, name);
+    // The name is the caption less the blank it ends with, which a screen
+    // reader would read out; the caption keeps it.
+    QCOMPARE(caption.trimmed(), name);
     QCOMPARE(button->accessibleName(), name);
     QCOMPARE(button->toolTip(), name);
     QVERIFY(!button->icon().isNull());

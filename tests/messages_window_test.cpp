@@ -176,7 +176,9 @@ void MessagesWindowTest::windowAtStartUp()
     }
     QCOMPARE(form.CheckBox1->text(), QStringLiteral("Wysyłanie wiadomości testowej "));
     QCOMPARE(form.CheckBox2->text(), QStringLiteral("Wysyłanie sygnału CLIP"));
-    QCOMPARE(form.CheckBox1->accessibleName(), QStringLiteral("Wysyłanie wiadomości testowej "));
+    // The name without the caption's trailing blank, which a screen reader
+    // would read out.
+    QCOMPARE(form.CheckBox1->accessibleName(), QStringLiteral("Wysyłanie wiadomości testowej"));
     QCOMPARE(form.CheckBox2->accessibleName(), QStringLiteral("Wysyłanie sygnału CLIP"));
     QCOMPARE(form.Edit11->accessibleName(), QStringLiteral("Index użytkownika  (1...4)"));
     const std::pair<QToolButton *, QString> buttons[] = {

@@ -163,7 +163,8 @@ void ParametersWindowTest::everyControlIsNamed()
 {
     AppFixture app;
     TForm2 &w = *app.main->Form2;
-    QCOMPARE(w.CheckBox21->accessibleName(), QStringLiteral(" wej1"));
+    // Named by the label under it, less the blank it starts with.
+    QCOMPARE(w.CheckBox21->accessibleName(), QStringLiteral("wej1"));
     QCOMPARE(w.CheckBox23->accessibleName(), QStringLiteral("wej3"));
     QCOMPARE(w.Edit8->accessibleName(), QStringLiteral("Numer użytkownika 1"));
     QCOMPARE(w.CheckBox17->accessibleName(), QStringLiteral("ECHO"));
@@ -588,7 +589,9 @@ void ParametersWindowTest::radioReactionsWhateverSelects()
         QTRY_COMPARE(QApplication::focusWidget(), w.RadioGroup4->button(1));
         QTest::keyClick(w.RadioGroup4->button(1), Qt::Key_Up);
     } else if (how == "toggle") {
+        // The action returns first; the reaction runs from the event loop.
         accessible->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        QTRY_VERIFY(tak->isChecked());
     } else if (how == "press") {
         accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
         QTRY_VERIFY(tak->isChecked());
@@ -610,6 +613,7 @@ void ParametersWindowTest::radioReactionsWhateverSelects()
     w.Edit5->setText(QStringLiteral("45"));
     tak->setChecked(true);
     accessible->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    QCoreApplication::processEvents();
     w.RadioGroup4->setItemIndex(0);
     QCOMPARE(reactions, 1);
     QCOMPARE(w.Edit5->text(), QStringLiteral("45"));
@@ -658,6 +662,8 @@ void ParametersWindowTest::checksRunOnAccessibleChanges()
     if (value.isEmpty()) {
         QVERIFY(accessible->actionInterface());
         accessible->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        // The action returns first; the reaction runs from the event loop.
+        QCoreApplication::processEvents();
     } else {
         accessible->setText(QAccessible::Value, value);
     }

@@ -7,11 +7,20 @@
 #include "editors/radio_group.h"
 #include "support/app_fixture.h"
 #include "support/open_window.h"
+#include "content_fit.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPixmapCache>
+#include <QProcess>
+#include <QScreen>
+#include <QTemporaryDir>
 #include <QRadioButton>
 #include <QToolButton>
 #include <QtTest>
+
+#include <cmath>
 
 // Every window fits a laptop screen, opens whole on the screen's free area,
 // and its Tab order follows what the eye sees.
@@ -22,6 +31,10 @@ class WindowLayoutTest : public QObject
 private slots:
     void windowsFitTheScreen_data();
     void windowsFitTheScreen();
+    void windowsShowAllTheyHold_data();
+    void windowsShowAllTheyHold();
+    void windowsShowAllTheyHoldOnThisScreen_data();
+    void windowsShowAllTheyHoldOnThisScreen();
     void placement_data();
     void placement();
     void tabOrderFollowsReadingOrder_data();
@@ -213,6 +226,127 @@ void WindowLayoutTest::windowsFitTheScreen()
     QVERIFY(client.width() >= least.width() && client.height() >= least.height());
     if (unscrolled && !pictureWindow)
         QCOMPARE(client, full);
+}
+
+// Each screen gets a process of its own: the size of the screen and the scale
+// factor are fixed when the application starts. The child runs
+// windowsShowAllTheyHoldOnThisScreen on an offscreen screen of that size,
+// less the panel, at that scale.
+void WindowLayoutTest::windowsShowAllTheyHold_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<QString>("scale");
+    QTest::addColumn<bool>("mayScroll");   // the screen is too small for the tool
+    QTest::newRow("1366x768 at 1") << QSize(1366, 768) << "1" << false;
+    QTest::newRow("1920x1080 at 1.5") << QSize(1920, 1080) << "1.5" << false;
+    QTest::newRow("1920x1080 at 2") << QSize(1920, 1080) << "2" << true;
+}
+
+void WindowLayoutTest::windowsShowAllTheyHold()
+{
+    QFETCH(QSize, screen);
+    QFETCH(QString, scale);
+    QFETCH(bool, mayScroll);
+    if (qEnvironmentVariableIsSet("TELMIRA_LAYOUT_SCREEN"))
+        QSKIP("runs in the parent process");
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    // The panel's strip is no part of the screen the tool can use; without
+    // frame margins the tool places windows with its own estimate of the
+    // title bar, as before a window manager has framed them.
+    const QJsonObject config{
+        {"windowFrameMargins", false},
+        {"screens", QJsonArray{QJsonObject{{"name", "screen"},
+                                           {"x", 0},
+                                           {"y", 0},
+                                           {"width", screen.width()},
+                                           {"height", screen.height() - Panel},
+                                           {"logicalDpi", 96},
+                                           {"logicalBaseDpi", 96},
+                                           {"dpr", 1.0}}}}};
+    const QString configPath = folder.filePath(QStringLiteral("screen.json"));
+    QFile file(configPath);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QJsonDocument(config).toJson());
+    file.close();
+
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + configPath);
+    env.insert(QStringLiteral("QT_SCALE_FACTOR"), scale);
+    env.insert(QStringLiteral("TELMIRA_LAYOUT_SCREEN"), mayScroll ? QStringLiteral("may scroll")
+                                                                  : QStringLiteral("fits"));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("windowsShowAllTheyHoldOnThisScreen")});
+    QVERIFY(child.waitForFinished(120000));
+    const QString output = QString::fromLocal8Bit(child.readAll());
+    const bool passed = child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0
+                        && output.contains(QStringLiteral("Totals: "))
+                        && !output.contains(QStringLiteral("SKIP"));
+    if (!passed)
+        qInfo().noquote() << output;
+    QVERIFY2(passed, "the windows do not all fit this screen (the child's report is above)");
+}
+
+void WindowLayoutTest::windowsShowAllTheyHoldOnThisScreen_data()
+{
+    QTest::addColumn<QString>("window");
+    if (!qEnvironmentVariableIsSet("TELMIRA_LAYOUT_SCREEN")) {
+        QTest::newRow("no screen of its own") << QString();
+        return;
+    }
+    for (const char *window : AllWindows)
+        QTest::newRow(window) << window;
+}
+
+// Every window comes up whole on the screen's free area and shows all it
+// holds: no scroll bar, no widget outside what holds it. On a screen too
+// small for the tool a window may scroll, but nothing is cut off where
+// scrolling cannot reach it.
+void WindowLayoutTest::windowsShowAllTheyHoldOnThisScreen()
+{
+    QFETCH(QString, window);
+    const QByteArray screenKind = qgetenv("TELMIRA_LAYOUT_SCREEN");
+    if (screenKind.isEmpty())
+        QSKIP("run by windowsShowAllTheyHold, one process per screen");
+    const bool mayScroll = screenKind == "may scroll";
+    AppFixture app;
+    Form *form = openWindow(app, window);
+    QVERIFY(form);
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    const QScreen *screen = form->screen();
+    QVERIFY(screen);
+    const qreal scale = screen->devicePixelRatio();
+    const QRect area = screen->availableGeometry();
+    const QMargins frame = scaledFrame(scale);
+    // A window's position is that of its frame, title bar included.
+    QVERIFY2(area.contains(QRect(form->pos(), form->size().grownBy(frame))),
+             qPrintable(QStringLiteral("at %1,%2, %3x%4 on %5x%6")
+                                .arg(form->x())
+                                .arg(form->y())
+                                .arg(form->width())
+                                .arg(form->height())
+                            .arg(area.width())
+                            .arg(area.height())));
+    // At a fractional scale the window system rounds a window's edges to
+    // whole screen pixels, which can take a pixel of the tool's off each
+    // side of what the window asked for.
+    if (scale != std::floor(scale)) {
+        form->resize(form->size() - QSize(1, 1));
+        QCoreApplication::processEvents();
+    }
+    const ContentFit fit = contentFit(form);
+    const QString found = QStringLiteral("%1x%2 at scale %3: %4")
+                              .arg(form->width())
+                              .arg(form->height())
+                              .arg(scale)
+                              .arg(fit.summary());
+    if (mayScroll)
+        QVERIFY2(fit.cutOff.isEmpty(), qPrintable(found));
+    else
+        QVERIFY2(fit.whole(), qPrintable(found));
 }
 
 void WindowLayoutTest::placement_data()

@@ -3,12 +3,28 @@
 # virtual display (Xvfb) with a window manager (openbox) that keeps a 32-pixel
 # panel strip free at the bottom, on three screens:
 #   1366x768 at scale factor 1, 1920x1080 at 1.5 and at 2.
-# The pictures go to docs/screenshots/<screen>-<scale>x/<window>.png. Fails
-# when a window is not whole on the free area, title bar included.
-#   tools/screenshots.sh [BUILD_DIR]
+# Fails when a window is not whole on the free area, title bar included, or
+# does not show all it holds (a scroll bar up, a widget cut off). 1920x1080
+# at 2 is too small for the tool: there a window may scroll, and the report
+# says so.
+#   tools/screenshots.sh [--update-docs] [BUILD_DIR]
+# The pictures go to BUILD_DIR/screenshots/<screen>-<scale>x/<window>.png,
+# with --update-docs to docs/screenshots/ (the committed ones) instead.
+# BUILD_DIR (default build) is built as it is configured; only a folder that
+# holds no build yet is configured, as a default (release) build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build="${1:-build}"
+build=build
+update_docs=no
+for arg in "$@"; do
+    case $arg in
+        --update-docs) update_docs=yes ;;
+        -*) echo "unknown option $arg (--update-docs)" >&2; exit 2 ;;
+        *) build=$arg ;;
+    esac
+done
+pictures="$build/screenshots"
+[ "$update_docs" = yes ] && pictures=docs/screenshots
 
 bash tools/install-deps.sh
 missing=()
@@ -24,7 +40,7 @@ if [ ${#missing[@]} -gt 0 ]; then
     $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
+[ -f "$build/CMakeCache.txt" ] || cmake -S . -B "$build" > /dev/null
 cmake --build "$build" -j"$(nproc)" --target telmira-screenshots
 
 work="$(mktemp -d)"
@@ -51,8 +67,8 @@ cat > "$work/openbox.xml" <<'XML'
 XML
 
 status=0
-for screen in "1366x768 1" "1920x1080 1.5" "1920x1080 2"; do
-    read -r size scale <<< "$screen"
+for screen in "1366x768 1" "1920x1080 1.5" "1920x1080 2 --may-scroll"; do
+    read -r size scale options <<< "$screen"
     # Xvfb picks a free display number and tells it on the pipe.
     rm -f "$work/display"
     Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3> "$work/display" 2> "$work/xvfb.log" &
@@ -63,11 +79,12 @@ for screen in "1366x768 1" "1920x1080 1.5" "1920x1080 2"; do
     pids+=($!)
     sleep 1
 
-    out="docs/screenshots/${size}-${scale}x"
+    out="$pictures/${size}-${scale}x"
     mkdir -p "$out"
     echo "== $size at scale $scale -> $out"
+    # shellcheck disable=SC2086 # options: none, or one word
     DISPLAY="$display" QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR="$scale" \
-        "$build/tools/telmira-screenshots" --template tools/sample.sbn "$out" || status=1
+        "$build/tools/telmira-screenshots" --template tools/sample.sbn $options "$out" || status=1
 
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
     for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done

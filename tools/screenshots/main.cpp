@@ -1,8 +1,11 @@
 // Opens every window of the tool, one after another, the way the tool opens
 // it, and saves a picture of the whole screen with each one up. Reports
-// where each window stands and fails when one is not whole on the screen's
-// free area, title bar included. Run it under a window manager
-// (tools/screenshots.sh starts a virtual display with one).
+// where each window stands and whether it shows all it holds, and fails
+// when one is not whole on the screen's free area, title bar included, or
+// does not show all it holds: a scroll bar up, or a widget outside what
+// holds it. With --may-scroll (a screen too small for the tool) a window
+// that scrolls is reported as scrolling and does not fail. Run it under a
+// window manager (tools/screenshots.sh starts a virtual display with one).
 
 #include "app/main_window.h"
 #include "app/notice_windows.h"
@@ -11,8 +14,9 @@
 #include "editors/mask_window.h"
 #include "editors/messages_window.h"
 #include "editors/parameters_window.h"
-#include "link/qt_serial_port.h"
+#include "link/serial_port.h"
 #include "settings/template_file.h"
+#include "content_fit.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -26,6 +30,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -76,6 +81,19 @@ QWidget *makeDesktop(const QScreen *screen)
     return desktop;
 }
 
+// A port that opens and from which no device ever answers: the connecting
+// window then shows what the tool shows when a connect times out.
+class SilentPort : public SerialPort
+{
+public:
+    bool open(const QString &) override { return true; }
+    OpenFailure openFailure() const override { return {}; }
+    void close() override {}
+    bool isUsable() const override { return true; }
+    void write(const QByteArray &) override {}
+    QByteArray read(int) override { return {}; }
+};
+
 struct Shot
 {
     QString name;
@@ -100,12 +118,17 @@ int main(int argc, char *argv[])
         QStringLiteral("template"), QStringLiteral("Settings template the editors show."),
         QStringLiteral("file"));
     parser.addOption(templateOption);
+    const QCommandLineOption mayScrollOption(
+        QStringLiteral("may-scroll"),
+        QStringLiteral("The screen is too small for the tool: a window that scrolls is reported, "
+                       "not failed."));
+    parser.addOption(mayScrollOption);
     parser.process(app);
 
     QTextStream out(stdout);
     QTextStream err(stderr);
     if (parser.positionalArguments().size() != 1) {
-        err << "usage: telmira-screenshots [--template FILE] FOLDER\n";
+        err << "usage: telmira-screenshots [--template FILE] [--may-scroll] FOLDER\n";
         return 2;
     }
     const QDir folder(parser.positionalArguments().constFirst());
@@ -118,7 +141,7 @@ int main(int argc, char *argv[])
     QWidget *desktop = makeDesktop(screen);
 
     UiService ui;
-    TForm1 main(ui, makeSystemSerialPort());
+    TForm1 main(ui, std::make_unique<SilentPort>());
     main.createWindows();
     // Nothing moves on its own while the pictures are taken.
     main.stopTimers();
@@ -170,12 +193,12 @@ int main(int argc, char *argv[])
          closing({main.Form3, main.Form2})},
         {QStringLiteral("connecting"),
          [&]() -> Form * {
-             main.setConnectTexts(
-                 QStringLiteral("Nawiązanie polączenia z ukladem nie powiodlo się."),
-                 QStringLiteral("Wybierz port komputera wyłącz i włącz urządzenie a następnie "
-                                "wcisnij przycisk \"Nawiąż połączenie\"."));
-             main.setConnectBar(150);
-             return modal(main.Form6)();
+             // The connect button, then the watch ticks until the attempt
+             // times out: texts and bar are the link controller's own.
+             main.SpeedButton1Click();
+             for (int tick = 0; tick < 200 && main.link().connecting; ++tick)
+                 main.Timer2Timer();
+             return main.Form6;
          },
          closing({main.Form6})},
         {QStringLiteral("reading"),
@@ -202,7 +225,8 @@ int main(int argc, char *argv[])
     out << "screen " << screen->geometry().width() << "x" << screen->geometry().height()
         << ", free " << free.width() << "x" << free.height() << " at " << free.x() << ","
         << free.y() << ", scale " << screen->devicePixelRatio() << "\n";
-    bool allWhole = true;
+    const bool mayScroll = parser.isSet(mayScrollOption);
+    bool allGood = true;
     for (const Shot &shot : shots) {
         Form *window = shot.open();
         waitUntilPlaced(window);
@@ -210,18 +234,26 @@ int main(int argc, char *argv[])
         desktop->lower();
         wait(100);
         const QRect frame = window->frameGeometry();
-        const bool whole = free.contains(frame);
-        allWhole = allWhole && whole;
+        const bool onScreen = free.contains(frame);
+        const ContentFit fit = contentFit(window);
         const QString file = folder.filePath(shot.name + QStringLiteral(".png"));
         const bool saved = screen->grabWindow(0).save(file, "PNG");
-        allWhole = allWhole && saved;
-        out << shot.name << ": " << window->width() << "x" << window->height() << ", with frame "
-            << frame.width() << "x" << frame.height() << " at " << frame.x() << "," << frame.y()
-            << (whole ? ", whole" : ", NOT WHOLE") << (saved ? "" : ", NOT SAVED") << "\n";
+        const bool good = onScreen && saved && fit.cutOff.isEmpty() && (mayScroll || !fit.scrolls());
+        allGood = allGood && good;
+        const QSize needs = window->sizeHint().expandedTo(window->minimumSizeHint());
+        out << shot.name << ": " << window->width() << "x" << window->height() << " (needs "
+            << needs.width() << "x" << needs.height() << "), with frame " << frame.width() << "x"
+            << frame.height() << " at " << frame.x() << "," << frame.y()
+            << (onScreen ? ", on the free area" : ", NOT ON THE FREE AREA") << ", "
+            << (fit.whole() ? QStringLiteral("whole")
+                : fit.cutOff.isEmpty() && mayScroll
+                    ? QStringLiteral("scrolls (this screen is too small): ") + fit.summary()
+                    : QStringLiteral("NOT WHOLE: ") + fit.summary())
+            << (saved ? "" : ", NOT SAVED") << "\n";
         out.flush();
         shot.close();
         wait(200);
     }
     delete desktop;
-    return allWhole ? 0 : 1;
+    return allGood ? 0 : 1;
 }
