@@ -207,9 +207,14 @@ void LinkController::Timer1Timer()
                 acknowledged(frame.block);
             break;
         case frames::Kind::ReadReply:
-            // The reply's own block number is not trusted: the data go to the
-            // block that was asked for.
-            replyReceived(frame.data);
+            // A reply numbered otherwise answers an earlier request. A device
+            // that answers after the next poll also answers the request the
+            // tool repeated there, and that second answer comes in while the
+            // next block is asked for: stored, it would shift every block
+            // after it by one. It is dropped like a damaged reply, and the
+            // request goes out again below.
+            if (frame.block == currentBlock)
+                replyReceived(frame.data);
             break;
         case frames::Kind::None:
             break;

@@ -146,6 +146,9 @@ private slots:
     void readWithoutConnection();
     void replyWhileNoReadRuns_data();
     void replyWhileNoReadRuns();
+    void replyNumberedOtherwiseIsDropped_data();
+    void replyNumberedOtherwiseIsDropped();
+    void lateDeviceFillsEveryBlockInPlace();
 };
 
 void LinkControllerTest::completeRead()
@@ -645,7 +648,7 @@ void LinkControllerTest::replyWhileNoReadRuns()
     rig.connect();
     rig.link.currentBlock = std::uint8_t(currentBlock);
 
-    rig.port.feed(reply(6, block(device, currentBlock)));
+    rig.port.feed(reply(currentBlock, block(device, currentBlock)));
     const QList<QByteArray> sent = rig.pollSent();
     QCOMPARE(imageBytes(rig.image, std::size_t(currentBlock) * 512, 512), block(device, currentBlock));
     QCOMPARE(rig.link.readPending, !completes);
@@ -659,6 +662,90 @@ void LinkControllerTest::replyWhileNoReadRuns()
         QCOMPARE(rig.view.readText, QString());
         QCOMPARE(rig.settings, before);
     }
+}
+
+// A reply whose number is not the block asked for answers an earlier
+// request: it is dropped as a damaged reply is, and the request goes again.
+void LinkControllerTest::replyNumberedOtherwiseIsDropped_data()
+{
+    QTest::addColumn<bool>("reading");
+    QTest::addColumn<int>("ownNumber");
+
+    QTest::newRow("numbered 7 while block 1 is asked for") << true << 7;
+    QTest::newRow("block 0 again while block 1 is asked for") << true << 0;
+    QTest::newRow("block 2 ahead of block 1") << true << 2;
+    QTest::newRow("numbered 6 while no read runs") << false << 6;
+}
+
+void LinkControllerTest::replyNumberedOtherwiseIsDropped()
+{
+    QFETCH(bool, reading);
+    QFETCH(int, ownNumber);
+
+    Rig rig;
+    const QByteArray device = deviceSettings();
+    rig.connect();
+    if (reading) {
+        rig.link.Start_Read();
+        rig.poll();
+        rig.port.feed(reply(0, block(device, 0)));
+        rig.poll();
+    } else {
+        rig.link.currentBlock = 1;
+    }
+    QCOMPARE(int(rig.link.currentBlock), 1);
+    rig.watch(5);
+    const int watchdogTicks = rig.link.watchdogTicks;
+    const int pollRestarts = rig.view.pollRestarts;
+    const QByteArray imageBefore = imageBytes(rig.image, 0, 4096);
+    const DeviceSettings settingsBefore = rig.settings;
+
+    rig.port.feed(reply(ownNumber, block(device, ownNumber % 4)));
+    QCOMPARE(rig.pollSent(), reading ? QList<QByteArray>{frames::readRequest(1)} : QList<QByteArray>{});
+    QCOMPARE(int(rig.link.currentBlock), 1);
+    QCOMPARE(imageBytes(rig.image, 0, 4096), imageBefore);
+    QVERIFY(rig.settings == settingsBefore);
+    QCOMPARE(rig.link.watchdogTicks, watchdogTicks);
+    QCOMPARE(rig.view.pollRestarts, pollRestarts);
+    QCOMPARE(rig.link.readPending, reading);
+    QCOMPARE(rig.view.readsCompleted, 0);
+
+    // The reply that was asked for is stored as always.
+    rig.port.feed(reply(1, block(device, 1)));
+    QCOMPARE(rig.pollSent(), QList<QByteArray>{frames::readRequest(2)});
+    QCOMPARE(imageBytes(rig.image, 512, 512), block(device, 1));
+}
+
+// A device that answers every request, each answer after the next poll: the
+// tool asks again at that poll, so every block is answered twice, and the
+// second answer comes in while the next block is asked for.
+void LinkControllerTest::lateDeviceFillsEveryBlockInPlace()
+{
+    Rig rig;
+    const QByteArray device = deviceSettings();
+    rig.connect();
+    rig.link.Start_Read();
+
+    QMap<int, QByteArray> waitingAt;   // poll -> what the device has sent by then
+    int polls = 0;
+    while (rig.link.reading && polls < 30) {
+        ++polls;
+        rig.port.feed(waitingAt.take(polls));
+        for (const QByteArray &frame : rig.pollSent()) {
+            if (frame.startsWith(hex("AA03"))) {
+                const int asked = frame.at(2);
+                waitingAt[polls + 2] += reply(asked, block(device, asked));
+            }
+        }
+        rig.watch(3);
+    }
+    QCOMPARE(rig.view.readText, ReadDone);
+    QVERIFY(!rig.link.readFailed);
+    QCOMPARE(imageBytes(rig.image, 0, 2048), device);
+    QCOMPARE(imageBytes(rig.image, 2048, 2048), QByteArray(2048, char(0xFF)));
+    QCOMPARE(rig.view.readsCompleted, 1);
+    // Two polls a block, and one to ask for block 0 the first time.
+    QCOMPARE(polls, 9);
 }
 
 QTEST_GUILESS_MAIN(LinkControllerTest)
