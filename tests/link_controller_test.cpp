@@ -140,6 +140,7 @@ private slots:
     void acknowledgement();
     void blockPastTheImageIsNeitherStoredNorSent_data();
     void blockPastTheImageIsNeitherStoredNorSent();
+    void portThatDoesNotOpen_data();
     void portThatDoesNotOpen();
     void newConnectGivesTheWatchdogItsFullTime_data();
     void newConnectGivesTheWatchdogItsFullTime();
@@ -559,33 +560,45 @@ void LinkControllerTest::blockPastTheImageIsNeitherStoredNorSent()
     QCOMPARE(rig.pollSent(), QList<QByteArray>{frames::readRequest(0)});
 }
 
+void LinkControllerTest::portThatDoesNotOpen_data()
+{
+    QTest::addColumn<bool>("linkedBefore");
+    QTest::newRow("no link before") << false;
+    QTest::newRow("link up before") << true;
+}
+
+// No link was made and none is left: nothing is watched, and the windows
+// keep what they showed before the press.
 void LinkControllerTest::portThatDoesNotOpen()
 {
+    QFETCH(bool, linkedBefore);
     Rig rig;
+    if (linkedBefore)
+        rig.connect();
+    const QString statusBefore = rig.view.status;
+    const QString upperBefore = rig.view.connectUpper;
+    const int connectShownBefore = rig.view.connectShown;
+
     rig.port.setFailure(FakeSerialPort::Failure::OpenFails);
-    rig.link.Start_Connect(QStringLiteral("COM7"));
+    QVERIFY(!rig.link.Start_Connect(QStringLiteral("COM7")));
     QCOMPARE(rig.view.errorBoxes, QStringList{OpenFailed + QStringLiteral("COM7")});
     QCOMPARE(rig.view.errorBoxes.first(), QStringLiteral("Niewłaściwa nazwa lub jest aktywny port COM7"));
-    QCOMPARE(rig.view.connectShown, 0);
+    QCOMPARE(rig.view.connectShown, connectShownBefore);
     QVERIFY(!rig.link.connecting);
-    QVERIFY(rig.link.watchdogArmed);
+    QVERIFY(!rig.link.connected);
+    QVERIFY(!rig.link.watchdogArmed);
+    QCOMPARE(rig.view.status, statusBefore);
+    QCOMPARE(rig.view.connectUpper, upperBefore);
 
     // A device that would answer is not heard, and nothing is sent to it.
     rig.port.feed(frames::helloAnswer());
     QVERIFY(rig.pollSent().isEmpty());
     QVERIFY(!rig.link.connected);
 
-    rig.watch(80);
+    rig.watch(200);
     QCOMPARE(rig.view.linkBrokenShown, 0);
-    rig.watch();
-    QCOMPARE(rig.view.linkBrokenShown, 1);
-    // Ticks go on while the window is up; it is not shown twice.
-    rig.watch(100);
-    QCOMPARE(rig.view.linkBrokenShown, 1);
-    QVERIFY(rig.view.linkBrokenUp());
-    rig.view.closeLinkBroken();
-    QVERIFY(!rig.view.linkBrokenUp());
-    QCOMPARE(rig.view.linkBrokenShown, 1);
+    QCOMPARE(rig.view.status, statusBefore);
+    QVERIFY(rig.view.errorBoxes.size() == 1);
 }
 
 // Each connect starts the link watchdog afresh, whatever the last one had
@@ -601,13 +614,16 @@ void LinkControllerTest::newConnectGivesTheWatchdogItsFullTime()
 {
     QFETCH(int, countedBefore);
     Rig rig;
-    // With no port the watchdog runs on, as nothing answers.
-    rig.port.setFailure(FakeSerialPort::Failure::OpenFails);
-    rig.link.Start_Connect(QStringLiteral("COM7"));
+    rig.connect();
     rig.watch(countedBefore);
     QCOMPARE(rig.view.linkBrokenShown, 0);
 
-    rig.link.Start_Connect(QStringLiteral("COM7"));
+    // The hello of the new connect is a while in coming.
+    QVERIFY(rig.link.Start_Connect(QStringLiteral("COM3")));
+    rig.watch(20);
+    QCOMPARE(rig.view.linkBrokenShown, 0);
+    rig.port.feed(frames::helloAnswer());
+    rig.poll();
     rig.watch(80);
     QCOMPARE(rig.view.linkBrokenShown, 0);
     rig.watch();
