@@ -102,6 +102,7 @@ private slots:
     void readKeepsTheFileAndABackup();
     void writeAndVerify_data();
     void writeAndVerify();
+    void deviceAnsweringLateAndTwice();
     void silentDevice_data();
     void silentDevice();
     void interruptedReadLeavesNoFile();
@@ -597,6 +598,41 @@ void CliTest::writeAndVerify()
     QVERIFY(device.open(QIODevice::ReadOnly));
     const QByteArray held = device.readAll().left(int(LinkBytes));
     QCOMPARE(held == m_sample.left(int(LinkBytes)), status == 0);
+}
+
+// A device that answers every request, each answer after the next poll: the
+// request the tool repeats there is answered too, and that answer comes in
+// while the next block is asked for.
+void CliTest::deviceAnsweringLateAndTwice()
+{
+    const QStringList late{"--late-all", "1500"};
+    const QByteArray expected = m_sample.left(int(LinkBytes)) + QByteArray(int(LinkBytes), char(0xFF));
+
+    startDevice(QStringList{"--template", qEnvironmentVariable("TELMIRA_SAMPLE")} + late);
+    const QString out = m_files->filePath("device.sbn");
+    const Run read = cli({"read", "--port", m_port, "-o", out}, 40000);
+    QVERIFY2(read.status == 0, qPrintable(read.err));
+    QFile readFile(out);
+    QVERIFY(readFile.open(QIODevice::ReadOnly));
+    QCOMPARE(readFile.readAll(), expected);
+    const QStringList kept = backups();
+    QCOMPARE(kept.size(), 1);
+    QFile backup(m_data.path() + "/telmira/backups/" + kept.first());
+    QVERIFY(backup.open(QIODevice::ReadOnly));
+    QCOMPARE(backup.readAll(), expected);
+    // The device did answer the repeated request.
+    QTRY_COMPARE_WITH_TIMEOUT(m_device->count("read request for block 1: reply"), 2, 2000);
+
+    const QString saved = m_files->filePath("device-after.sbn");
+    startDevice(QStringList{"--save", saved} + late);   // a blank device
+    const QString path = file("sample.sbn", m_sample);
+    const Run write = cli({"write", "--port", m_port, path, "--verify"}, 60000);
+    QVERIFY2(write.status == 0, qPrintable(write.err));
+    QCOMPARE(write.out, QStringLiteral("Wrote %1 to the device on %2 and verified it.\n").arg(path, m_port));
+    QVERIFY(m_device->stop());
+    QFile device(saved);
+    QVERIFY(device.open(QIODevice::ReadOnly));
+    QCOMPARE(device.readAll().left(int(LinkBytes)), m_sample.left(int(LinkBytes)));
 }
 
 void CliTest::silentDevice_data()
