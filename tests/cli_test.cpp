@@ -21,7 +21,11 @@
 #include <QtTest>
 
 #ifdef Q_OS_UNIX
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
 #endif
 
 using namespace layout;
@@ -103,6 +107,7 @@ private slots:
     void writeAndVerify_data();
     void writeAndVerify();
     void deviceAnsweringLateAndTwice();
+    void portHeldThroughItsDevice();
     void silentDevice_data();
     void silentDevice();
     void interruptedReadLeavesNoFile();
@@ -633,6 +638,37 @@ void CliTest::deviceAnsweringLateAndTwice()
     QFile device(saved);
     QVERIFY(device.open(QIODevice::ReadOnly));
     QCOMPARE(device.readAll().left(int(LinkBytes)), m_sample.left(int(LinkBytes)));
+}
+
+// Another program holds the device behind the COMn link through the
+// device's own path: the port is busy, and the other program's exclusive
+// flag stays as it was.
+void CliTest::portHeldThroughItsDevice()
+{
+    startDevice({});
+    const QString device = QFileInfo(m_device->link()).canonicalFilePath();
+    const QString out = m_files->filePath("d.sbn");
+    const QString busyText = QStringLiteral("Cannot open %1 (%2): the port is busy").arg(m_port, m_device->link());
+    {
+        QtSerialPort holder;
+        QVERIFY(holder.open(device));
+        const Run busy = cli({"read", "--port", m_port, "-o", out});
+        QCOMPARE(busy.status, PortNotOpen);
+        QVERIFY2(busy.err.contains(busyText), qPrintable(busy.err));
+    }
+#if defined(TIOCEXCL) && defined(TIOCGEXCL)
+    const int other = ::open(QFile::encodeName(device).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    QVERIFY(other >= 0);
+    QCOMPARE(::ioctl(other, TIOCEXCL), 0);
+    const Run busy = cli({"read", "--port", m_port, "-o", out});
+    int exclusive = -1;
+    QCOMPARE(::ioctl(other, TIOCGEXCL, &exclusive), 0);
+    ::close(other);
+    QCOMPARE(busy.status, PortNotOpen);
+    QVERIFY2(busy.err.contains(busyText), qPrintable(busy.err));
+    QCOMPARE(exclusive, 1);
+#endif
+    QVERIFY(!QFileInfo::exists(out));
 }
 
 void CliTest::silentDevice_data()
