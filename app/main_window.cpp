@@ -293,12 +293,17 @@ void TForm1::ComboBox1Change()
 
 void TForm1::SpeedButton1Click()
 {
-    m_link->Start_Connect(portName);
+    if (m_link->Start_Connect(portName))
+        return;
     // The box names no reason; the terminal the tool was started from gets
     // the one the system gave.
     const SerialPort::OpenFailure failure = m_port->openFailure();
     if (failure.kind != SerialPort::OpenFailure::Kind::None)
         qWarning().noquote() << QStringLiteral("telmira: %1").arg(openFailureText(portName, failure));
+    // The failed open closed the port that was open: a link, or an attempt
+    // at one, that the status line still tells of is gone.
+    if (LinkController::statusClaimsLink(Label5->text()))
+        setStatus(StartupStatus);
 }
 
 void TForm1::SpeedButton5Click()

@@ -62,31 +62,38 @@ void LinkController::setWriteBar(int value)
     m_view.setWriteBar(writeBar);
 }
 
-void LinkController::Start_Connect(const QString &portName)
+bool LinkController::Start_Connect(const QString &portName)
 {
     connected = false;
     connecting = false;
     watchdogTicks = 0;
-    watchdogArmed = true;
-
-    m_view.setStatus(Connecting);
-    m_view.setConnectTexts(Connecting, QString());
-    setConnectBar(0);
-
     closeConnectTicks = 0;
     closeConnectPending = false;
 
     // connectTicks is left alone: only the connect time-out resets it, so a
     // new attempt gets what the last one left of the 60 ticks.
     if (!m_port.open(portName)) {
-        // The watchdog stays armed: with no port nothing answers, and the
-        // link-broken window tells the user so.
+        // No link was made, and the open closed the port that was open
+        // before it: there is no link left to watch, and the windows keep
+        // what they showed before the press.
+        watchdogArmed = false;
         m_view.errorBox(OpenFailed + portName);
-        return;
+        return false;
     }
+
+    watchdogArmed = true;
+    m_view.setStatus(Connecting);
+    m_view.setConnectTexts(Connecting, QString());
+    setConnectBar(0);
 
     connecting = true;
     m_view.showConnectWindow();
+    return true;
+}
+
+bool LinkController::statusClaimsLink(const QString &statusText)
+{
+    return statusText == Connecting || statusText == ConnectedStatus;
 }
 
 void LinkController::Start_Read()
@@ -207,9 +214,14 @@ void LinkController::Timer1Timer()
                 acknowledged(frame.block);
             break;
         case frames::Kind::ReadReply:
-            // The reply's own block number is not trusted: the data go to the
-            // block that was asked for.
-            replyReceived(frame.data);
+            // A reply numbered otherwise answers an earlier request. A device
+            // that answers after the next poll also answers the request the
+            // tool repeated there, and that second answer comes in while the
+            // next block is asked for: stored, it would shift every block
+            // after it by one. It is dropped like a damaged reply, and the
+            // request goes out again below.
+            if (frame.block == currentBlock)
+                replyReceived(frame.data);
             break;
         case frames::Kind::None:
             break;

@@ -61,11 +61,17 @@ public:
     static constexpr int ConnectLimit = 60;       // 61st watch tick of connecting
     static constexpr int TransferLimit = 50;      // read/write: 51st watch tick
 
-    void Start_Connect(const QString &portName);
+    // Opens the port and waits for the device's hello; false when the port
+    // did not open, which leaves no link and no watchdog running.
+    bool Start_Connect(const QString &portName);
     void Start_Read();
     void Start_Write();
     void Timer1Timer();   // poll tick
     void Timer2Timer();   // watch tick
+
+    // Whether a status line text tells of a link being made or made: after
+    // a failed open, which closed whatever port was open, it is not true.
+    static bool statusClaimsLink(const QString &statusText);
 
     // Flags and counters, all false / 0 at start-up. Other windows read and
     // set some of them directly (connected, readFailed, writePending,

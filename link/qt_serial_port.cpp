@@ -2,6 +2,7 @@
 
 #include "link/port_names.h"
 #include "platform/serial_drain.h"
+#include "platform/serial_hold.h"
 
 #include <QDeadlineTimer>
 #include <QFileInfo>
@@ -38,6 +39,21 @@ SerialPort::OpenFailure::Kind failureKind(const QSerialPort &port, const QString
     }
 }
 
+// The device a name stands for, links followed. QSerialPort names its lock
+// file after the name it opens, so a COMn link and the device behind it
+// would each get a lock of their own and both open, and the two reads would
+// split the device's answers between them.
+QString deviceOf(const QString &systemName)
+{
+#if defined(Q_OS_WIN)
+    return systemName;
+#else
+    const QString device = QFileInfo(systemName).canonicalFilePath();
+    // Nothing there: the open fails on the name as given.
+    return device.isEmpty() ? systemName : device;
+#endif
+}
+
 } // namespace
 
 QtSerialPort::QtSerialPort(QObject *parent) : QObject(parent)
@@ -52,17 +68,24 @@ bool QtSerialPort::open(const QString &portName)
     close();
     ++m_openCount;
 
-    const QString systemName = systemPortName(portName);
-    m_port.setPortName(systemName);
+    const QString device = deviceOf(systemPortName(portName));
+    m_port.setPortName(device);
     m_port.setBaudRate(QSerialPort::Baud19200);
     m_port.setDataBits(QSerialPort::Data8);
     m_port.setParity(QSerialPort::NoParity);
     m_port.setStopBits(QSerialPort::OneStop);
     m_port.setFlowControl(QSerialPort::NoFlowControl);
 
+    // Refused before QSerialPort touches it: its close would clear the other
+    // program's exclusive flag. Kept until QSerialPort has opened.
+    const platform::SerialHoldCheck hold(device);
+    if (hold.heldByAnother()) {
+        m_openFailure = {OpenFailure::Kind::Busy, hold.detail()};
+        return false;
+    }
     // QSerialPort opens for exclusive use.
     if (!m_port.open(QIODevice::ReadWrite)) {
-        m_openFailure = {failureKind(m_port, systemName), m_port.errorString()};
+        m_openFailure = {failureKind(m_port, device), m_port.errorString()};
         return false;
     }
     m_openFailure = {};

@@ -22,7 +22,11 @@
 
 #include <csignal>
 #ifdef Q_OS_UNIX
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
 #endif
 
 using namespace layout;
@@ -104,6 +108,8 @@ private slots:
     void readKeepsTheFileAndABackup();
     void writeAndVerify_data();
     void writeAndVerify();
+    void deviceAnsweringLateAndTwice();
+    void portHeldThroughItsDevice();
     void silentDevice_data();
     void silentDevice();
     void interruptedReadLeavesNoFile();
@@ -620,6 +626,72 @@ void CliTest::writeAndVerify()
     QVERIFY(device.open(QIODevice::ReadOnly));
     const QByteArray held = device.readAll().left(int(LinkBytes));
     QCOMPARE(held == m_sample.left(int(LinkBytes)), status == 0);
+}
+
+// A device that answers every request, each answer after the next poll: the
+// request the tool repeats there is answered too, and that answer comes in
+// while the next block is asked for.
+void CliTest::deviceAnsweringLateAndTwice()
+{
+    const QStringList late{"--late-all", "1500"};
+    const QByteArray expected = m_sample.left(int(LinkBytes)) + QByteArray(int(LinkBytes), char(0xFF));
+
+    startDevice(QStringList{"--template", qEnvironmentVariable("TELMIRA_SAMPLE")} + late);
+    const QString out = m_files->filePath("device.sbn");
+    const Run read = cli({"read", "--port", m_port, "-o", out}, 40000);
+    QVERIFY2(read.status == 0, qPrintable(read.err));
+    QFile readFile(out);
+    QVERIFY(readFile.open(QIODevice::ReadOnly));
+    QCOMPARE(readFile.readAll(), expected);
+    const QStringList kept = backups();
+    QCOMPARE(kept.size(), 1);
+    QFile backup(m_data.path() + "/telmira/backups/" + kept.first());
+    QVERIFY(backup.open(QIODevice::ReadOnly));
+    QCOMPARE(backup.readAll(), expected);
+    // The device did answer the repeated request.
+    QTRY_COMPARE_WITH_TIMEOUT(m_device->count("read request for block 1: reply"), 2, 2000);
+
+    const QString saved = m_files->filePath("device-after.sbn");
+    startDevice(QStringList{"--save", saved} + late);   // a blank device
+    const QString path = file("sample.sbn", m_sample);
+    const Run write = cli({"write", "--port", m_port, path, "--verify"}, 60000);
+    QVERIFY2(write.status == 0, qPrintable(write.err));
+    QCOMPARE(write.out, QStringLiteral("Wrote %1 to the device on %2 and verified it.\n").arg(path, m_port));
+    QVERIFY(m_device->stop());
+    QFile device(saved);
+    QVERIFY(device.open(QIODevice::ReadOnly));
+    QCOMPARE(device.readAll().left(int(LinkBytes)), m_sample.left(int(LinkBytes)));
+}
+
+// Another program holds the device behind the COMn link through the
+// device's own path: the port is busy, and the other program's exclusive
+// flag stays as it was.
+void CliTest::portHeldThroughItsDevice()
+{
+    startDevice({});
+    const QString device = QFileInfo(m_device->link()).canonicalFilePath();
+    const QString out = m_files->filePath("d.sbn");
+    const QString busyText = QStringLiteral("Cannot open %1 (%2): the port is busy").arg(m_port, m_device->link());
+    {
+        QtSerialPort holder;
+        QVERIFY(holder.open(device));
+        const Run busy = cli({"read", "--port", m_port, "-o", out});
+        QCOMPARE(busy.status, PortNotOpen);
+        QVERIFY2(busy.err.contains(busyText), qPrintable(busy.err));
+    }
+#if defined(TIOCEXCL) && defined(TIOCGEXCL)
+    const int other = ::open(QFile::encodeName(device).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    QVERIFY(other >= 0);
+    QCOMPARE(::ioctl(other, TIOCEXCL), 0);
+    const Run busy = cli({"read", "--port", m_port, "-o", out});
+    int exclusive = -1;
+    QCOMPARE(::ioctl(other, TIOCGEXCL, &exclusive), 0);
+    ::close(other);
+    QCOMPARE(busy.status, PortNotOpen);
+    QVERIFY2(busy.err.contains(busyText), qPrintable(busy.err));
+    QCOMPARE(exclusive, 1);
+#endif
+    QVERIFY(!QFileInfo::exists(out));
 }
 
 void CliTest::silentDevice_data()

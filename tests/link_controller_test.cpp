@@ -142,12 +142,16 @@ private slots:
     void acknowledgement();
     void blockPastTheImageIsNeitherStoredNorSent_data();
     void blockPastTheImageIsNeitherStoredNorSent();
+    void portThatDoesNotOpen_data();
     void portThatDoesNotOpen();
     void newConnectGivesTheWatchdogItsFullTime_data();
     void newConnectGivesTheWatchdogItsFullTime();
     void readWithoutConnection();
     void replyWhileNoReadRuns_data();
     void replyWhileNoReadRuns();
+    void replyNumberedOtherwiseIsDropped_data();
+    void replyNumberedOtherwiseIsDropped();
+    void lateDeviceFillsEveryBlockInPlace();
 };
 
 void LinkControllerTest::completeRead()
@@ -593,33 +597,45 @@ void LinkControllerTest::blockPastTheImageIsNeitherStoredNorSent()
     QCOMPARE(rig.pollSent(), QList<QByteArray>{frames::readRequest(0)});
 }
 
+void LinkControllerTest::portThatDoesNotOpen_data()
+{
+    QTest::addColumn<bool>("linkedBefore");
+    QTest::newRow("no link before") << false;
+    QTest::newRow("link up before") << true;
+}
+
+// No link was made and none is left: nothing is watched, and the windows
+// keep what they showed before the press.
 void LinkControllerTest::portThatDoesNotOpen()
 {
+    QFETCH(bool, linkedBefore);
     Rig rig;
+    if (linkedBefore)
+        rig.connect();
+    const QString statusBefore = rig.view.status;
+    const QString upperBefore = rig.view.connectUpper;
+    const int connectShownBefore = rig.view.connectShown;
+
     rig.port.setFailure(FakeSerialPort::Failure::OpenFails);
-    rig.link.Start_Connect(QStringLiteral("COM7"));
+    QVERIFY(!rig.link.Start_Connect(QStringLiteral("COM7")));
     QCOMPARE(rig.view.errorBoxes, QStringList{OpenFailed + QStringLiteral("COM7")});
     QCOMPARE(rig.view.errorBoxes.first(), QStringLiteral("Niewłaściwa nazwa lub jest aktywny port COM7"));
-    QCOMPARE(rig.view.connectShown, 0);
+    QCOMPARE(rig.view.connectShown, connectShownBefore);
     QVERIFY(!rig.link.connecting);
-    QVERIFY(rig.link.watchdogArmed);
+    QVERIFY(!rig.link.connected);
+    QVERIFY(!rig.link.watchdogArmed);
+    QCOMPARE(rig.view.status, statusBefore);
+    QCOMPARE(rig.view.connectUpper, upperBefore);
 
     // A device that would answer is not heard, and nothing is sent to it.
     rig.port.feed(frames::helloAnswer());
     QVERIFY(rig.pollSent().isEmpty());
     QVERIFY(!rig.link.connected);
 
-    rig.watch(80);
+    rig.watch(200);
     QCOMPARE(rig.view.linkBrokenShown, 0);
-    rig.watch();
-    QCOMPARE(rig.view.linkBrokenShown, 1);
-    // Ticks go on while the window is up; it is not shown twice.
-    rig.watch(100);
-    QCOMPARE(rig.view.linkBrokenShown, 1);
-    QVERIFY(rig.view.linkBrokenUp());
-    rig.view.closeLinkBroken();
-    QVERIFY(!rig.view.linkBrokenUp());
-    QCOMPARE(rig.view.linkBrokenShown, 1);
+    QCOMPARE(rig.view.status, statusBefore);
+    QVERIFY(rig.view.errorBoxes.size() == 1);
 }
 
 // Each connect starts the link watchdog afresh, whatever the last one had
@@ -635,13 +651,16 @@ void LinkControllerTest::newConnectGivesTheWatchdogItsFullTime()
 {
     QFETCH(int, countedBefore);
     Rig rig;
-    // With no port the watchdog runs on, as nothing answers.
-    rig.port.setFailure(FakeSerialPort::Failure::OpenFails);
-    rig.link.Start_Connect(QStringLiteral("COM7"));
+    rig.connect();
     rig.watch(countedBefore);
     QCOMPARE(rig.view.linkBrokenShown, 0);
 
-    rig.link.Start_Connect(QStringLiteral("COM7"));
+    // The hello of the new connect is a while in coming.
+    QVERIFY(rig.link.Start_Connect(QStringLiteral("COM3")));
+    rig.watch(20);
+    QCOMPARE(rig.view.linkBrokenShown, 0);
+    rig.port.feed(frames::helloAnswer());
+    rig.poll();
     rig.watch(80);
     QCOMPARE(rig.view.linkBrokenShown, 0);
     rig.watch();
@@ -682,7 +701,7 @@ void LinkControllerTest::replyWhileNoReadRuns()
     rig.connect();
     rig.link.currentBlock = std::uint8_t(currentBlock);
 
-    rig.port.feed(reply(6, block(device, currentBlock)));
+    rig.port.feed(reply(currentBlock, block(device, currentBlock)));
     const QList<QByteArray> sent = rig.pollSent();
     QCOMPARE(imageBytes(rig.image, std::size_t(currentBlock) * 512, 512), block(device, currentBlock));
     QCOMPARE(rig.link.readPending, !completes);
@@ -696,6 +715,90 @@ void LinkControllerTest::replyWhileNoReadRuns()
         QCOMPARE(rig.view.readText, QString());
         QCOMPARE(rig.settings, before);
     }
+}
+
+// A reply whose number is not the block asked for answers an earlier
+// request: it is dropped as a damaged reply is, and the request goes again.
+void LinkControllerTest::replyNumberedOtherwiseIsDropped_data()
+{
+    QTest::addColumn<bool>("reading");
+    QTest::addColumn<int>("ownNumber");
+
+    QTest::newRow("numbered 7 while block 1 is asked for") << true << 7;
+    QTest::newRow("block 0 again while block 1 is asked for") << true << 0;
+    QTest::newRow("block 2 ahead of block 1") << true << 2;
+    QTest::newRow("numbered 6 while no read runs") << false << 6;
+}
+
+void LinkControllerTest::replyNumberedOtherwiseIsDropped()
+{
+    QFETCH(bool, reading);
+    QFETCH(int, ownNumber);
+
+    Rig rig;
+    const QByteArray device = deviceSettings();
+    rig.connect();
+    if (reading) {
+        rig.link.Start_Read();
+        rig.poll();
+        rig.port.feed(reply(0, block(device, 0)));
+        rig.poll();
+    } else {
+        rig.link.currentBlock = 1;
+    }
+    QCOMPARE(int(rig.link.currentBlock), 1);
+    rig.watch(5);
+    const int watchdogTicks = rig.link.watchdogTicks;
+    const int pollRestarts = rig.view.pollRestarts;
+    const QByteArray imageBefore = imageBytes(rig.image, 0, 4096);
+    const DeviceSettings settingsBefore = rig.settings;
+
+    rig.port.feed(reply(ownNumber, block(device, ownNumber % 4)));
+    QCOMPARE(rig.pollSent(), reading ? QList<QByteArray>{frames::readRequest(1)} : QList<QByteArray>{});
+    QCOMPARE(int(rig.link.currentBlock), 1);
+    QCOMPARE(imageBytes(rig.image, 0, 4096), imageBefore);
+    QVERIFY(rig.settings == settingsBefore);
+    QCOMPARE(rig.link.watchdogTicks, watchdogTicks);
+    QCOMPARE(rig.view.pollRestarts, pollRestarts);
+    QCOMPARE(rig.link.readPending, reading);
+    QCOMPARE(rig.view.readsCompleted, 0);
+
+    // The reply that was asked for is stored as always.
+    rig.port.feed(reply(1, block(device, 1)));
+    QCOMPARE(rig.pollSent(), QList<QByteArray>{frames::readRequest(2)});
+    QCOMPARE(imageBytes(rig.image, 512, 512), block(device, 1));
+}
+
+// A device that answers every request, each answer after the next poll: the
+// tool asks again at that poll, so every block is answered twice, and the
+// second answer comes in while the next block is asked for.
+void LinkControllerTest::lateDeviceFillsEveryBlockInPlace()
+{
+    Rig rig;
+    const QByteArray device = deviceSettings();
+    rig.connect();
+    rig.link.Start_Read();
+
+    QMap<int, QByteArray> waitingAt;   // poll -> what the device has sent by then
+    int polls = 0;
+    while (rig.link.reading && polls < 30) {
+        ++polls;
+        rig.port.feed(waitingAt.take(polls));
+        for (const QByteArray &frame : rig.pollSent()) {
+            if (frame.startsWith(hex("AA03"))) {
+                const int asked = frame.at(2);
+                waitingAt[polls + 2] += reply(asked, block(device, asked));
+            }
+        }
+        rig.watch(3);
+    }
+    QCOMPARE(rig.view.readText, ReadDone);
+    QVERIFY(!rig.link.readFailed);
+    QCOMPARE(imageBytes(rig.image, 0, 2048), device);
+    QCOMPARE(imageBytes(rig.image, 2048, 2048), QByteArray(2048, char(0xFF)));
+    QCOMPARE(rig.view.readsCompleted, 1);
+    // Two polls a block, and one to ask for block 0 the first time.
+    QCOMPARE(polls, 9);
 }
 
 QTEST_GUILESS_MAIN(LinkControllerTest)

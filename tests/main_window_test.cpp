@@ -7,6 +7,8 @@
 #include "support/app_fixture.h"
 #include "link/port_names.h"
 #include "support/fake_serial_port.h"
+#include "link/frames.h"
+#include "link/qt_serial_port.h"
 
 #include <QAccessible>
 #include <QComboBox>
@@ -15,11 +17,70 @@
 #include <QLineEdit>
 #include <QPixmapCache>
 #include <QPushButton>
+#include <QDir>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
 #include <QtTest>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+const QString StartupStatus = QStringLiteral(
+    "Wybierz port komputera, wyłącz i włącz urządzenie i naciśnij przycisk \"Nawiąż połączenie\"");
+const QString ConnectingStatus = QStringLiteral("Trwa nawiązywanie polączenia z urządzeniem");
+const QString ConnectedStatus = QStringLiteral("Połączenie z urządzeniem nawiązane");
+const QString ReadFailedStatus = QStringLiteral(
+    "Nawiązanie połączenia z komputerem zostało zerwane. Wyłącz i włącz urządzenie wybierz port i "
+    "naciśnij przycisk \"Nawiąż połączenie\"");
+
+#ifdef Q_OS_UNIX
+// A pseudo-terminal in place of a cable: the tool opens its slave side, the
+// test speaks for the device on the master side.
+struct PseudoTerminal
+{
+    PseudoTerminal()
+    {
+        master = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
+        if (master >= 0 && grantpt(master) == 0 && unlockpt(master) == 0)
+            slave = QString::fromLocal8Bit(ptsname(master));
+    }
+    ~PseudoTerminal()
+    {
+        if (master >= 0)
+            ::close(master);
+    }
+    bool send(const QByteArray &bytes) const
+    {
+        return ::write(master, bytes.constData(), size_t(bytes.size())) == bytes.size();
+    }
+
+    int master = -1;
+    QString slave;
+};
+#endif
+
+// The number of a COM name that nothing on this machine answers to, or 0.
+int missingPortNumber()
+{
+    for (int n = 16; n >= 1; --n) {
+        const QStringList candidates = portCandidates(QStringLiteral("COM%1").arg(n));
+        if (std::none_of(candidates.cbegin(), candidates.cend(),
+                         [](const QString &path) { return QFileInfo::exists(path); }))
+            return n;
+    }
+    return 0;
+}
+
+} // namespace
 
 class MainWindowTest : public QObject
 {
@@ -48,6 +109,8 @@ private slots:
     void readingOkAfterFailedRead();
     void linkBrokenOkClosesTheEditingPath();
     void watchTickResumesAfterTheLinkBrokenOk();
+    void failedOpenLeavesNoLink_data();
+    void failedOpenLeavesNoLink();
     void exitEndsTheProgram();
 
 private:
@@ -486,6 +549,120 @@ void MainWindowTest::watchTickResumesAfterTheLinkBrokenOk()
     QCOMPARE(w.Label5->text(),
              QStringLiteral("Wybierz port komputera wyłącz i włącz urządzenie a następnie wcisnij "
                             "przycisk \"Nawiąż połączenie\"."));
+}
+
+void MainWindowTest::failedOpenLeavesNoLink_data()
+{
+    QTest::addColumn<bool>("systemPort");   // else the fake port, refusing to open
+    QTest::addColumn<QString>("before");    // the link before the press
+    QTest::addColumn<QString>("statusAfter");
+
+    QTest::newRow("fake port, no link before") << false << "none" << StartupStatus;
+    QTest::newRow("fake port, link up before") << false << "up" << StartupStatus;
+    QTest::newRow("fake port, attempt running before") << false << "attempt" << StartupStatus;
+    QTest::newRow("fake port, after a failed read") << false << "read failed" << ReadFailedStatus;
+    QTest::newRow("missing device, no link before") << true << "none" << StartupStatus;
+    QTest::newRow("missing device, link up before") << true << "up" << StartupStatus;
+}
+
+// A port that does not open makes no link, and the open has closed the port
+// that was open: the box, and then the main window as before the press, with
+// nothing that watches for a link.
+void MainWindowTest::failedOpenLeavesNoLink()
+{
+    QFETCH(bool, systemPort);
+    QFETCH(QString, before);
+    QFETCH(QString, statusAfter);
+#ifdef Q_OS_UNIX
+    PseudoTerminal pty;
+    QVERIFY(!pty.slave.isEmpty());
+    const QString com2 = portLinkFolder() + QStringLiteral("/COM2");
+    QVERIFY(QDir().mkpath(portLinkFolder()));
+    QFile::remove(com2);
+    QVERIFY(QFile::link(pty.slave, com2));
+    const auto removeLink = qScopeGuard([&com2] { QFile::remove(com2); });
+#else
+    if (systemPort)
+        QSKIP("needs a pseudo-terminal");
+#endif
+    const int missing = missingPortNumber();
+    if (systemPort && missing == 0)
+        QSKIP("every COM name opens a device on this machine");
+
+    QtSerialPort *serial = nullptr;
+    std::unique_ptr<AppFixture> app;
+    if (systemPort) {
+        auto own = std::make_unique<QtSerialPort>();
+        serial = own.get();
+        app = std::make_unique<AppFixture>(std::move(own));
+    } else {
+        app = std::make_unique<AppFixture>();
+    }
+    TForm1 &w = *app->main;
+    LinkController &link = w.link();
+
+    if (before != QLatin1String("none")) {
+        w.ComboBox1->setCurrentIndex(1);   // COM2: the fake, or the pseudo-terminal
+        w.SpeedButton1->click();
+        QVERIFY(app->ui.isShown(w.Form6));
+        QCOMPARE(w.Label5->text(), ConnectingStatus);
+    }
+    if (before == QLatin1String("attempt"))
+        w.Form6->Button1->click();   // the attempt goes on behind it
+    if (before == QLatin1String("up") || before == QLatin1String("read failed")) {
+        if (serial) {
+#ifdef Q_OS_UNIX
+            QVERIFY(pty.send(frames::helloAnswer()));
+            QTRY_COMPARE(serial->bytesWaiting(), qint64(frames::HelloSize));
+#endif
+        } else {
+            app->port->feed(frames::helloAnswer());
+        }
+        w.Timer1Timer();
+        QVERIFY(link.connected);
+        QCOMPARE(w.Label5->text(), ConnectedStatus);
+        for (int i = 0; i < 7; ++i)
+            w.Timer2Timer();
+        QVERIFY(!app->ui.isShown(w.Form6));
+    }
+    if (before == QLatin1String("read failed")) {
+        w.SpeedButton5->click();
+        for (int i = 0; i < 51; ++i)
+            w.Timer2Timer();
+        w.Form4->Button1->click();
+        QCOMPARE(w.Label5->text(), ReadFailedStatus);
+    }
+    QCOMPARE(app->ui.activeForm(), app->main.get());
+    app->takeBoxes();
+
+    if (systemPort) {
+        w.ComboBox1->setCurrentIndex(missing - 1);
+    } else {
+        app->port->setFailure(FakeSerialPort::Failure::OpenFails);
+        w.ComboBox1->setCurrentIndex(6);
+    }
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^telmira: Cannot open ")));
+    w.SpeedButton1->click();
+    QCOMPARE(app->takeBoxes(), QStringList{QStringLiteral("Niewłaściwa nazwa lub jest aktywny port ") + w.portName});
+    QVERIFY(!app->ui.isShown(w.Form6));
+    QCOMPARE(app->ui.activeForm(), app->main.get());
+    QVERIFY(!link.connected);
+    QVERIFY(!link.connecting);
+    QVERIFY(!link.watchdogArmed);
+    QVERIFY(!w.port().isUsable());
+    QCOMPARE(w.Label5->text(), statusAfter);
+
+    // Far past the link watchdog's 81 watch ticks, the poll ticks among them.
+    for (int tick = 1; tick <= 120; ++tick) {
+        w.Timer2Timer();
+        if (tick % 3 == 0)
+            w.Timer1Timer();
+    }
+    QVERIFY(!app->ui.isShown(w.Form11));
+    QVERIFY(!w.Form11->isVisible());
+    QCOMPARE(app->ui.activeForm(), app->main.get());
+    QCOMPARE(w.Label5->text(), statusAfter);
+    QCOMPARE(app->takeBoxes(), QStringList());
 }
 
 void MainWindowTest::exitEndsTheProgram()

@@ -9,10 +9,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -111,10 +114,16 @@ private slots:
     void missingPortDoesNotOpen();
     void portHeldElsewhereDoesNotOpen();
     void portWithoutPermissionDoesNotOpen();
+    void twoNamesOfOnePortOpenOnce_data();
+    void twoNamesOfOnePortOpenOnce();
+    void portHeldExclusivelyElsewhereIsLeftAlone_data();
+    void portHeldExclusivelyElsewhereIsLeftAlone();
     void unpluggedAdapterStopsTheLink();
 
 private:
     void registerAs(const QString &comName, const QString &target);
+    // "@" stands for the pseudo-terminal's own device path.
+    QString nameOf(const QString &name) const;
 
     QTemporaryDir m_config;
     std::unique_ptr<Pty> m_pty;
@@ -141,6 +150,11 @@ void QtSerialPortTest::registerAs(const QString &comName, const QString &target)
     const QString link = portLinkFolder() + QLatin1Char('/') + comName;
     QFile::remove(link);
     QVERIFY(QFile::link(target, link));
+}
+
+QString QtSerialPortTest::nameOf(const QString &name) const
+{
+    return name == QLatin1String("@") ? m_pty->slavePath() : name;
 }
 
 void QtSerialPortTest::linkFolderFollowsConfigHome()
@@ -366,6 +380,94 @@ void QtSerialPortTest::portWithoutPermissionDoesNotOpen()
     QFile::setPermissions(m_pty->slavePath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     QVERIFY(!opened);
     QCOMPARE(port.openFailure().kind, SerialPort::OpenFailure::Kind::PermissionDenied);
+}
+
+// Every name of one port takes one lock: the second open is refused, however
+// the port is named, and the first keeps the device's answers to itself.
+void QtSerialPortTest::twoNamesOfOnePortOpenOnce_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<bool>("lockAlone");   // the exclusive flag cleared after the first open
+
+    QTest::newRow("its link, then its device") << "COM5" << "@" << false;
+    QTest::newRow("its device, then its link") << "@" << "COM5" << false;
+    QTest::newRow("two links to it") << "COM5" << "COM6" << false;
+    // As when another program that keeps to lock files alone holds the port.
+    QTest::newRow("its link, then its device, by the lock alone") << "COM5" << "@" << true;
+}
+
+void QtSerialPortTest::twoNamesOfOnePortOpenOnce()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QFETCH(bool, lockAlone);
+    registerAs(QStringLiteral("COM6"), m_pty->slavePath());
+
+    QtSerialPort holder;
+    QVERIFY(holder.open(nameOf(first)));
+    if (lockAlone) {
+#ifdef TIOCNXCL
+        const int fd = ::open(QFile::encodeName(m_pty->slavePath()).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        if (fd < 0)
+            QSKIP("only root opens a terminal held exclusively");
+        QCOMPARE(::ioctl(fd, TIOCNXCL), 0);
+        ::close(fd);
+#else
+        QSKIP("no exclusive flag to clear on this system");
+#endif
+    }
+
+    QtSerialPort port;
+    QVERIFY(!port.open(nameOf(second)));
+    QVERIFY(!port.isUsable());
+    QCOMPARE(port.openFailure().kind, SerialPort::OpenFailure::Kind::Busy);
+    QVERIFY(holder.isUsable());
+    QVERIFY(m_pty->send(QByteArray::fromHex("AA0101")));
+    QTRY_COMPARE(holder.bytesWaiting(), qint64(3));
+    QCOMPARE(holder.read(frames::ReceiveMax), QByteArray::fromHex("AA0101"));
+
+    holder.close();
+    QVERIFY(port.open(nameOf(second)));
+}
+
+// A port another program opened for its exclusive use is refused, as root
+// too, and the other program's flag stays set after the refusal.
+void QtSerialPortTest::portHeldExclusivelyElsewhereIsLeftAlone_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("through its link") << "COM5";
+    QTest::newRow("through its device") << "@";
+}
+
+void QtSerialPortTest::portHeldExclusivelyElsewhereIsLeftAlone()
+{
+#ifndef TIOCGEXCL
+    QSKIP("this system cannot tell whether a terminal is held exclusively");
+#else
+    QFETCH(QString, name);
+    const int other = ::open(QFile::encodeName(m_pty->slavePath()).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    QVERIFY(other >= 0);
+    const auto closeOther = qScopeGuard([other] { ::close(other); });
+    QCOMPARE(::ioctl(other, TIOCEXCL), 0);
+    const auto flagOfOther = [other] {
+        int exclusive = -1;
+        return ::ioctl(other, TIOCGEXCL, &exclusive) == 0 ? exclusive : -1;
+    };
+
+    QtSerialPort port;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        QVERIFY(!port.open(nameOf(name)));
+        QVERIFY(!port.isUsable());
+        QCOMPARE(port.openFailure().kind, SerialPort::OpenFailure::Kind::Busy);
+        QVERIFY(!port.openFailure().detail.isEmpty());
+        QCOMPARE(flagOfOther(), 1);
+    }
+    port.close();
+    QCOMPARE(flagOfOther(), 1);
+    port.write(frames::helloAnswer());
+    QVERIFY(m_pty->receive(1, 200).isEmpty());
+#endif
 }
 
 void QtSerialPortTest::unpluggedAdapterStopsTheLink()

@@ -14,6 +14,10 @@ private slots:
     void answersHit_data();
     void answersHit();
     void everyWantsACount();
+    void commandLine_data();
+    void commandLine();
+    void lateAnswers_data();
+    void lateAnswers();
 };
 
 void SimulatorFaultsTest::answersHit_data()
@@ -62,6 +66,67 @@ void SimulatorFaultsTest::everyWantsACount()
     QString error;
     QVERIFY(!parseSimOptions({"--every", "0"}, options, error));
     QVERIFY(error.contains(QLatin1String("--every")));
+}
+
+void SimulatorFaultsTest::commandLine_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("error");   // empty: accepted
+    QTest::addColumn<bool>("version");
+
+    QTest::newRow("-v, as the other programs") << QStringList{"-v"} << QString() << true;
+    QTest::newRow("--version") << QStringList{"--version"} << QString() << true;
+    QTest::newRow("unknown option") << QStringList{"--bogus"} << R"(unknown option "--bogus")" << false;
+    QTest::newRow("unknown option, a value behind it")
+        << QStringList{"--bogus", "3"} << R"(unknown option "--bogus")" << false;
+    QTest::newRow("unknown short option") << QStringList{"-x"} << R"(unknown option "-x")" << false;
+    QTest::newRow("stray argument") << QStringList{"COM3"} << R"(unexpected argument "COM3")" << false;
+    QTest::newRow("value missing") << QStringList{"--drop"} << "--drop needs a value" << false;
+    QTest::newRow("both kinds of late") << QStringList{"--late", "500", "--late-all", "1500"}
+                                        << "--late and --late-all exclude each other" << false;
+}
+
+void SimulatorFaultsTest::commandLine()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, error);
+    QFETCH(bool, version);
+
+    SimOptions options;
+    QString said;
+    QCOMPARE(parseSimOptions(args, options, said), error.isEmpty());
+    QCOMPARE(said, error);
+    QCOMPARE(options.version, version);
+}
+
+// --late keeps the device from taking frames while an answer waits, so a
+// request repeated meanwhile goes unanswered; --late-all answers it too.
+void SimulatorFaultsTest::lateAnswers_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("delayMs");
+    QTest::addColumn<bool>("answersWhileBusy");
+
+    QTest::newRow("on time") << QStringList() << 0 << false;
+    QTest::newRow("--late") << QStringList{"--late", "1500"} << 1500 << false;
+    QTest::newRow("--late-all") << QStringList{"--late-all", "1500"} << 1500 << true;
+}
+
+void SimulatorFaultsTest::lateAnswers()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, delayMs);
+    QFETCH(bool, answersWhileBusy);
+
+    SimOptions options;
+    QString error;
+    QVERIFY2(parseSimOptions(args, options, error), qPrintable(error));
+    FaultPlan plan(options);
+    QCOMPARE(plan.answersWhileBusy(), answersWhileBusy);
+    QString note;
+    const std::vector<FaultPlan::Piece> pieces = plan.shape(QByteArray::fromHex("AA020103"), note);
+    QCOMPARE(pieces.size(), std::size_t(1));
+    QCOMPARE(pieces.front().delayMs, delayMs);
 }
 
 QTEST_GUILESS_MAIN(SimulatorFaultsTest)

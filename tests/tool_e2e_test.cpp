@@ -179,6 +179,7 @@ class ToolEndToEndTest : public QObject
 private slots:
     void initTestCase();
     void readEditWriteSaveAndLoadAgain();
+    void deviceAnsweringLateAndTwice();
 
 private:
     QString m_simulator;
@@ -409,6 +410,48 @@ void ToolEndToEndTest::readEditWriteSaveAndLoadAgain()
     QCOMPARE(w2.Form3->Edit11->text(), QStringLiteral("1"));
     QCOMPARE(again.ui.boxTexts(), QStringList());
     qInfo("whole run took %lld ms", clock.elapsed());
+}
+
+// A device that answers every request, each answer after the next poll: the
+// request the tool repeats there is answered too, and that answer comes in
+// while the next block is asked for. Each block still lands in its place.
+void ToolEndToEndTest::deviceAnsweringLateAndTwice()
+{
+    int portNumber = 5;
+    while (QFileInfo::exists(portLinkFolder() + QStringLiteral("/COM%1").arg(portNumber)))
+        ++portNumber;
+    const QString port = QStringLiteral("COM%1").arg(portNumber);
+    Device device;
+    QVERIFY2(device.start(m_simulator, port, {"--template", m_sample, "--late-all", "1500"}),
+             "telmira-sim did not come up");
+
+    Tool tool;
+    TForm1 &w = *tool.main;
+    w.ComboBox1->setCurrentIndex(portNumber - 1);
+    w.SpeedButton1->click();
+    QTRY_COMPARE_WITH_TIMEOUT(w.Label5->text(), ConnectedStatus, ConnectWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!tool.ui.isShown(w.Form6), CloseConnectWaitMs);
+
+    const QDir backups(BackupStore::defaultFolder());
+    const QStringList backupsBefore = backups.entryList(QDir::Files);
+    w.SpeedButton5->click();
+    QTRY_COMPARE_WITH_TIMEOUT(w.Form4->Label1->text(), ReadDone, TransferWaitMs);
+
+    const QByteArray image(reinterpret_cast<const char *>(w.deviceImage.data()), int(layout::ImageSize));
+    const QByteArray expected = fileBytes(m_sample).left(int(layout::LinkBytes))
+                                + QByteArray(int(layout::ImageSize - layout::LinkBytes), char(0xFF));
+    QCOMPARE(image, expected);
+    DeviceSettings sample;
+    QVERIFY(decodeFile(m_sample, sample));
+    COMPARE_SETTINGS(w.deviceSettings, sample);
+
+    QStringList added = backups.entryList(QDir::Files);
+    for (const QString &name : backupsBefore)
+        added.removeOne(name);
+    QCOMPARE(added.size(), 1);
+    QCOMPARE(fileBytes(backups.filePath(added.constFirst())), expected);
+    // The device did answer the repeated request.
+    QTRY_COMPARE_WITH_TIMEOUT(device.count("read request for block 1: reply"), 2, 2000);
 }
 
 QTEST_MAIN(ToolEndToEndTest)

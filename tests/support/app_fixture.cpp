@@ -8,10 +8,20 @@
 
 AppFixture::AppFixture()
 {
-    ui.setAutomatic(true);
     auto fake = std::make_unique<FakeSerialPort>();
     port = fake.get();
-    main = std::make_unique<TForm1>(ui, std::move(fake));
+    start(std::move(fake));
+}
+
+AppFixture::AppFixture(std::unique_ptr<SerialPort> systemPort)
+{
+    start(std::move(systemPort));
+}
+
+void AppFixture::start(std::unique_ptr<SerialPort> serialPort)
+{
+    ui.setAutomatic(true);
+    main = std::make_unique<TForm1>(ui, std::move(serialPort));
     main->createWindows();
     main->stopTimers();
     main->show();

@@ -1,7 +1,8 @@
 #include "fault_plan.h"
 
 FaultPlan::FaultPlan(const SimOptions &o)
-    : m_drop(o.dropAnswer), m_corrupt(o.corruptAnswer), m_split(o.splitAnswer), m_lateMs(o.lateMs),
+    : m_drop(o.dropAnswer), m_corrupt(o.corruptAnswer), m_split(o.splitAnswer),
+      m_lateMs(o.lateAllMs > 0 ? o.lateAllMs : o.lateMs), m_answersWhileBusy(o.lateAllMs > 0),
       m_silentAfter(o.silentAfter), m_vanishAfter(o.vanishAfter), m_every(o.every)
 {
 }

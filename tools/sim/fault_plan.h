@@ -8,7 +8,8 @@
 #include <vector>
 
 // The faults asked for on the command line: which answer is lost, damaged,
-// late or torn in two, and when the device stops talking or goes away.
+// late or torn in two, whether frames are taken while answers wait, and when
+// the device stops talking or goes away.
 class FaultPlan
 {
 public:
@@ -27,6 +28,9 @@ public:
     void countFrame() { ++m_frames; }
     bool silent() const { return m_silentAfter > 0 && m_frames >= m_silentAfter; }
     bool vanishing() const { return m_vanishAfter > 0 && m_frames >= m_vanishAfter; }
+    // Whether the device takes frames while its earlier answers still wait
+    // to go out (--late-all), as a device that queues its answers does.
+    bool answersWhileBusy() const { return m_answersWhileBusy; }
 
     static constexpr int SplitGapMs = 1500;
 
@@ -34,7 +38,9 @@ private:
     // Whether the k-th answer is one a fault counted from `first` hits.
     bool hits(int k, int first) const;
 
-    int m_drop, m_corrupt, m_split, m_lateMs, m_silentAfter, m_vanishAfter, m_every;
+    int m_drop, m_corrupt, m_split, m_lateMs;
+    bool m_answersWhileBusy;
+    int m_silentAfter, m_vanishAfter, m_every;
     int m_answers = 0;
     int m_frames = 0;
 };

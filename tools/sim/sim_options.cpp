@@ -1,5 +1,7 @@
 #include "sim_options.h"
 
+#include <QHash>
+
 namespace {
 
 bool takeCount(const QString &name, const QString &value, int &out, QString &error)
@@ -27,13 +29,33 @@ bool isPortName(const QString &name)
 
 bool parseSimOptions(const QStringList &args, SimOptions &o, QString &error)
 {
+    // Options that take a value, and where each puts it: a text, or a count
+    // of 1 or more.
+    const QHash<QString, QString *> texts{
+        {QStringLiteral("--template"), &o.templateFile},
+        {QStringLiteral("--save"), &o.saveFile},
+        {QStringLiteral("--make-sample"), &o.makeSample},
+    };
+    const QHash<QString, int *> counts{
+        {QStringLiteral("--drop"), &o.dropAnswer},
+        {QStringLiteral("--corrupt"), &o.corruptAnswer},
+        {QStringLiteral("--late"), &o.lateMs},
+        {QStringLiteral("--late-all"), &o.lateAllMs},
+        {QStringLiteral("--split"), &o.splitAnswer},
+        {QStringLiteral("--silent-after"), &o.silentAfter},
+        {QStringLiteral("--vanish-after"), &o.vanishAfter},
+        {QStringLiteral("--mangle-store"), &o.mangleStore},
+        {QStringLiteral("--every"), &o.every},
+    };
+    const QString port = QStringLiteral("--port");
+
     for (int i = 0; i < args.size(); ++i) {
         const QString &arg = args.at(i);
         if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
             o.help = true;
             continue;
         }
-        if (arg == QLatin1String("--version")) {
+        if (arg == QLatin1String("--version") || arg == QLatin1String("-v")) {
             o.version = true;
             continue;
         }
@@ -41,8 +63,10 @@ bool parseSimOptions(const QStringList &args, SimOptions &o, QString &error)
             o.printLink = true;
             continue;
         }
-        if (!arg.startsWith(QLatin1String("--"))) {
-            error = QStringLiteral("unexpected argument \"%1\"").arg(arg);
+        if (arg != port && !texts.contains(arg) && !counts.contains(arg)) {
+            error = arg.startsWith(QLatin1Char('-'))
+                        ? QStringLiteral("unknown option \"%1\"").arg(arg)
+                        : QStringLiteral("unexpected argument \"%1\"").arg(arg);
             return false;
         }
         if (i + 1 >= args.size()) {
@@ -50,41 +74,22 @@ bool parseSimOptions(const QStringList &args, SimOptions &o, QString &error)
             return false;
         }
         const QString value = args.at(++i);
-        bool good = true;
-        if (arg == QLatin1String("--port")) {
+        if (arg == port) {
             if (!isPortName(value)) {
                 error = QStringLiteral("--port wants COM1 to COM16, not \"%1\"").arg(value);
                 return false;
             }
             o.port = value;
-        } else if (arg == QLatin1String("--template")) {
-            o.templateFile = value;
-        } else if (arg == QLatin1String("--save")) {
-            o.saveFile = value;
-        } else if (arg == QLatin1String("--make-sample")) {
-            o.makeSample = value;
-        } else if (arg == QLatin1String("--drop")) {
-            good = takeCount(arg, value, o.dropAnswer, error);
-        } else if (arg == QLatin1String("--corrupt")) {
-            good = takeCount(arg, value, o.corruptAnswer, error);
-        } else if (arg == QLatin1String("--late")) {
-            good = takeCount(arg, value, o.lateMs, error);
-        } else if (arg == QLatin1String("--split")) {
-            good = takeCount(arg, value, o.splitAnswer, error);
-        } else if (arg == QLatin1String("--silent-after")) {
-            good = takeCount(arg, value, o.silentAfter, error);
-        } else if (arg == QLatin1String("--vanish-after")) {
-            good = takeCount(arg, value, o.vanishAfter, error);
-        } else if (arg == QLatin1String("--mangle-store")) {
-            good = takeCount(arg, value, o.mangleStore, error);
-        } else if (arg == QLatin1String("--every")) {
-            good = takeCount(arg, value, o.every, error);
-        } else {
-            error = QStringLiteral("unknown option \"%1\"").arg(arg);
+        } else if (texts.contains(arg)) {
+            *texts.value(arg) = value;
+        } else if (!takeCount(arg, value, *counts.value(arg), error)) {
             return false;
         }
-        if (!good)
-            return false;
+    }
+    // --late holds back the device while an answer waits; --late-all does not.
+    if (o.lateMs > 0 && o.lateAllMs > 0) {
+        error = QStringLiteral("--late and --late-all exclude each other");
+        return false;
     }
     return true;
 }
@@ -102,13 +107,19 @@ QString simUsage()
         "  --save FILE.sbn      on exit write the device's settings as a 4096-byte template\n"
         "  --print-link         print \"<link> -> <pty>\" on stdout once ready\n"
         "  --make-sample FILE   write the sample template to FILE and stop\n"
-        "  --help               this text\n"
-        "  --version            the version\n"
+        "  -h, --help           this text\n"
+        "  -v, --version        the version\n"
         "\n"
         "Faults, for tests (K counts from 1):\n"
         "  --drop K             never send the K-th answer\n"
         "  --corrupt K          flip one bit in the K-th answer\n"
-        "  --late MS            send every answer MS milliseconds late\n"
+        "  --late MS            send every answer MS milliseconds late; frames that\n"
+        "                       come while an answer waits are not answered\n"
+        "  --late-all MS        send every answer MS milliseconds late, and answer\n"
+        "                       every frame, also those that come while earlier\n"
+        "                       answers wait: with MS from 1000 to 2000 the tool\n"
+        "                       asks again before the answer comes, and both\n"
+        "                       requests are answered\n"
         "  --split K            send the K-th answer in two halves 1.5 s apart\n"
         "  --silent-after K     answer the first K frames from the tool, then nothing\n"
         "  --vanish-after K     after the K-th frame from the tool close the line\n"

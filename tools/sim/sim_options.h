@@ -17,7 +17,8 @@ struct SimOptions
 
     int dropAnswer = 0;
     int corruptAnswer = 0;
-    int lateMs = 0;
+    int lateMs = 0;                 // the device takes no frame while an answer waits
+    int lateAllMs = 0;              // the device answers every frame, each one late
     int splitAnswer = 0;
     int silentAfter = 0;
     int vanishAfter = 0;

@@ -128,7 +128,8 @@ void Simulator::act(const FrameReader::Frame &frame, qint64 now)
 {
     if (m_faults.silent() || m_faults.vanishing())
         return;
-    if (!m_outgoing.empty() && frame.kind != FrameReader::Kind::HelloAnswer) {
+    if (!m_outgoing.empty() && frame.kind != FrameReader::Kind::HelloAnswer
+        && !m_faults.answersWhileBusy()) {
         log(QStringLiteral("busy sending: frame for block %1 ignored").arg(frame.block));
         return;
     }

@@ -49,7 +49,9 @@ private:
         QByteArray bytes;
     };
     // Answers not yet on the line. While one waits, the device is busy
-    // sending and does not take new requests.
+    // sending and does not take new requests, unless the fault plan has it
+    // answer every frame; the answers then go out in the order they were
+    // made.
     std::deque<Outgoing> m_outgoing;
     FrameReader m_reader;
     qint64 m_nextHelloMs = 0;
