@@ -165,11 +165,13 @@ void AccessibilityTest::actionsReturnBeforeTheReaction_data()
 
     const QString press = QAccessibleActionInterface::pressAction();
     const QString toggle = QAccessibleActionInterface::toggleAction();
-    const QString connecting = QStringLiteral("Trwa nawiązywanie polączenia z urządzeniem");
+    // A port that does not open leaves the status line as it was.
+    const QString startUp = QStringLiteral("Wybierz port komputera, wyłącz i włącz urządzenie i "
+                                           "naciśnij przycisk \"Nawiąż połączenie\"");
     QTest::newRow("connect, the port does not open")
         << "Form1" << "SpeedButton1" << press << true
         << QStringList{QStringLiteral("Niewłaściwa nazwa lub jest aktywny port COM1")} << 0
-        << connecting;
+        << startUp;
     QTest::newRow("read, not connected")
         << "Form1" << "SpeedButton5" << press << false
         << QStringList{QStringLiteral("Odczyt ustawień nie może być przeprowadzony. Wybierz port "
