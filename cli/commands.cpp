@@ -99,6 +99,17 @@ bool portArgument(const QString &command, const QCommandLineParser &parser, cons
     return true;
 }
 
+// The template named as the command's one file; false once it has said why
+// it cannot be had.
+bool readOnlyTemplate(const QString &command, const QCommandLineParser &parser, DeviceImage &image)
+{
+    QString error;
+    if (readTemplateFile(parser.positionalArguments().constFirst(), image, error))
+        return true;
+    complain(command, error);
+    return false;
+}
+
 int interruptedStatus()
 {
     return 128 + console::caughtSignal();
@@ -219,13 +230,9 @@ int show(const QStringList &args)
     if (const int status = parse(command, parser, args, 1); status >= 0)
         return status;
 
-    const QString path = parser.positionalArguments().constFirst();
     DeviceImage image;
-    QString error;
-    if (!readTemplateFile(path, image, error)) {
-        complain(command, error);
+    if (!readOnlyTemplate(command, parser, image))
         return exit_status::BadFile;
-    }
     DeviceSettings settings;
     decodeAll(image, settings);
     const FieldChecks checks = checkFields(image);
@@ -256,11 +263,8 @@ int check(const QStringList &args)
 
     const QString path = parser.positionalArguments().constFirst();
     DeviceImage image;
-    QString error;
-    if (!readTemplateFile(path, image, error)) {
-        complain(command, error);
+    if (!readOnlyTemplate(command, parser, image))
         return exit_status::BadFile;
-    }
     const QStringList failedFields = checkFields(image).failed();
     if (failedFields.isEmpty()) {
         console::printOut(QStringLiteral("%1: every field passes its check\n").arg(displayName(path)));

@@ -50,7 +50,7 @@ struct Run
     int status = -1;
     QString out;
     QString err;
-    QByteArray bytes;   // standard output as it came (cliIn only)
+    QByteArray bytes;   // standard output as it came
 };
 
 // A setting's line in show: caption, blanks, value.
@@ -186,17 +186,7 @@ void CliTest::cleanup()
 Run CliTest::cli(const QStringList &args, int timeoutMs)
 {
     QProcess process;
-    process.start(m_cli, args);
-    Run run;
-    if (!process.waitForFinished(timeoutMs)) {
-        process.kill();
-        process.waitForFinished();
-        return run;
-    }
-    run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
+    return cliIn(process, args, timeoutMs);
 }
 
 Run CliTest::cliIn(QProcess &process, const QStringList &args, int timeoutMs)
