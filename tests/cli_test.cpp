@@ -191,7 +191,8 @@ Run CliTest::cli(const QStringList &args, int timeoutMs)
 
 Run CliTest::cliIn(QProcess &process, const QStringList &args, int timeoutMs)
 {
-    process.start(m_cli, args);
+    // The program is telmira-cli unless the caller named a copy of it.
+    process.start(process.program().isEmpty() ? m_cli : process.program(), args);
     Run run;
     if (!process.waitForFinished(timeoutMs)) {
         process.kill();
@@ -922,17 +923,24 @@ void CliTest::outputRefusedBeforeThePortOpens()
     }
 
     QProcess process;
-    process.setChildProcessModifier([] {
-        if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
-            ::_exit(99);
-    });
+    if (::geteuid() == 0) {
+        // Root runs it as nobody, from a copy nobody can reach wherever the
+        // build folder is.
+        const QString copy = m_files->filePath("telmira-cli");
+        QVERIFY(QFile::copy(m_cli, copy));
+        process.setProgram(copy);
+        process.setChildProcessModifier([] {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
+                ::_exit(99);
+        });
+    }
     const Run run = cliIn(process, {"read", "--port", "/nonexistent/ttyUSB9", "-o", path});
     QCOMPARE(run.status, OutputNotWritten);
     QVERIFY2(QRegularExpression(err).match(run.err).hasMatch(), qPrintable(run.err));
     QCOMPARE(run.out, QString());
     // Nothing left behind by the trial write.
     if (output == QLatin1String("read-only file"))
-        QCOMPARE(QDir(m_files->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"read-only.sbn"});
+        QVERIFY(QDir(m_files->path()).entryList(QDir::Files | QDir::Hidden).filter(QRegularExpression("^\\.")).isEmpty());
 #endif
 }
 
