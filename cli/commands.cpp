@@ -9,8 +9,10 @@
 #include "cli/template_input.h"
 #include "link/link_controller.h"
 #include "link/open_failure_text.h"
+#include "link/port_names.h"
 #include "link/qt_serial_port.h"
 #include "link/serial_port.h"
+#include "platform/terminal.h"
 #include "settings/backup_store.h"
 #include "settings/decoding.h"
 #include "settings/device_image.h"
@@ -18,15 +20,21 @@
 #include "settings/template_file.h"
 
 #include <QCommandLineParser>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
+#include <QRegularExpression>
+#include <QTemporaryFile>
+
+#include <cstdio>
 
 namespace {
 
 using Outcome = DeviceSession::Outcome;
 
-// The connect time-out the controller counts, in seconds, for the user.
-constexpr int ConnectSeconds = (LinkController::ConnectLimit + 1) * 300 / 1000;
+constexpr int ConnectSeconds = DeviceSession::ConnectSeconds;
+// The port box's COM1 to COM16.
+constexpr int ComPorts = 16;
 
 void complain(const QString &command, const QString &text)
 {
@@ -39,7 +47,8 @@ int parse(const QString &command, QCommandLineParser &parser, const QStringList 
 {
     const QCommandLineOption helpOption = parser.addHelpOption();
     if (!parser.parse(QStringList{QStringLiteral("telmira-cli")} + args)) {
-        complain(command, parser.errorText() + QStringLiteral("; see telmira-cli %1 --help").arg(command));
+        complain(command, console::clause(parser.errorText())
+                              + QStringLiteral("; see telmira-cli %1 --help").arg(command));
         return exit_status::BadArguments;
     }
     if (parser.isSet(helpOption)) {
@@ -58,13 +67,46 @@ int parse(const QString &command, QCommandLineParser &parser, const QStringList 
     return -1;
 }
 
-bool portGiven(const QString &command, const QCommandLineParser &parser, const QCommandLineOption &port)
+// The port named with --port: "com7" in any case is COM7, as in the port
+// box; a COM number the port box does not have is refused; anything else is
+// a device's path, opened as it is.
+bool portArgument(const QString &command, const QCommandLineParser &parser, const QCommandLineOption &port,
+                  QString &portName)
 {
-    if (!parser.value(port).isEmpty())
+    const QString given = parser.value(port);
+    if (given.isEmpty()) {
+        complain(command, QStringLiteral("--port PORT is needed (COM1 to COM16, or a device such as "
+                                         "/dev/ttyUSB0); see telmira-cli %1 --help")
+                              .arg(command));
+        return false;
+    }
+    static const QRegularExpression comName(QStringLiteral("^com([0-9]+)$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = comName.match(given);
+    if (!match.hasMatch()) {
+        portName = given;
         return true;
-    complain(command, QStringLiteral("--port PORT is needed (COM1 to COM16, or a device such as "
-                                     "/dev/ttyUSB0); see telmira-cli %1 --help")
-                          .arg(command));
+    }
+    const int number = match.captured(1).toInt();
+    if (number < 1 || number > ComPorts) {
+        complain(command, QStringLiteral("there is no port %1: the ports are COM1 to COM%2, or a device "
+                                         "such as /dev/ttyUSB0")
+                              .arg(given)
+                              .arg(ComPorts));
+        return false;
+    }
+    portName = QStringLiteral("COM%1").arg(number);
+    return true;
+}
+
+// The template named as the command's one file; false once it has said why
+// it cannot be had.
+bool readOnlyTemplate(const QString &command, const QCommandLineParser &parser, DeviceImage &image)
+{
+    QString error;
+    if (readTemplateFile(parser.positionalArguments().constFirst(), image, error))
+        return true;
+    complain(command, error);
     return false;
 }
 
@@ -104,32 +146,72 @@ int failed(const QString &command, Outcome outcome, const QString &portName, con
     return exit_status::TimedOut;
 }
 
-Outcome connectDevice(DeviceSession &session, ProgressPrinter &progress, const QString &portName)
-{
-    progress.say(QStringLiteral("switch the device off and on now; waiting up to %1 s for its hello on %2")
-                     .arg(ConnectSeconds)
-                     .arg(portName));
-    const Outcome outcome = session.connectDevice(portName);
-    if (outcome == Outcome::Done)
-        progress.say(QStringLiteral("connected"));
-    return outcome;
-}
-
-// Fails early, before the port is opened and the device read for nothing.
+// Fails early, before the port is opened and the device read (and switched
+// off and on) for nothing. The reason is the system's own where it has one.
 bool outputWritable(const QString &path, QString &error)
 {
+    if (isStandardStream(path)) {
+        if (platform::standardOutputIsTerminal()) {
+            error = QStringLiteral("standard output is a terminal; send it to a file or a pipe");
+            return false;
+        }
+        return true;
+    }
     const QFileInfo file(path);
     if (file.isDir()) {
-        error = QStringLiteral("%1 is a folder").arg(path);
+        error = QStringLiteral("it is a folder");
         return false;
     }
-    const QFileInfo folder(file.absolutePath());
-    if (!folder.isDir()) {
-        error = QStringLiteral("the folder %1 does not exist").arg(folder.filePath());
+    // A device, a pipe or a socket never becomes a template; a pipe with no
+    // reader would even hold the program up after the read.
+    if (file.exists() && !file.isFile()) {
+        error = QStringLiteral("it is not a regular file but a device, a pipe or a socket; name a "
+                               "file, or - for standard output");
         return false;
     }
-    if (!folder.isWritable()) {
-        error = QStringLiteral("the folder %1 is not writable").arg(folder.filePath());
+    const QString folder = file.absolutePath();
+    if (!QFileInfo(folder).isDir()) {
+        error = QStringLiteral("the folder %1 does not exist").arg(folder);
+        return false;
+    }
+    // Opened for appending, an existing file is not changed.
+    bool writableInPlace = false;
+    if (file.exists()) {
+        QFile existing(path);
+        if (!existing.open(QIODevice::WriteOnly | QIODevice::Append)) {
+            error = existing.errorString();
+            return false;
+        }
+        writableInPlace = true;
+    }
+    // The template is written beside its name first and renamed when whole;
+    // a trial of its size there finds a folder that takes no new files and
+    // a disk without room. The trial leaves nothing behind.
+    QTemporaryFile trial(folder + QStringLiteral("/.telmira-cli-XXXXXX"));
+    if (!trial.open()) {
+        // The save then writes the existing file in place.
+        if (writableInPlace)
+            return true;
+        error = QStringLiteral("the folder %1 takes no new file: %2").arg(folder, trial.errorString());
+        return false;
+    }
+    const QByteArray bytes(qsizetype(DeviceImage::size()), char(0xFF));
+    if (trial.write(bytes) != bytes.size() || !trial.flush()) {
+        error = trial.errorString();
+        return false;
+    }
+    return true;
+}
+
+// The image on standard output, in one piece once it is complete.
+bool writeStandardOutput(const DeviceImage &image, QString &error)
+{
+    platform::setBinaryMode(stdout);
+    QFile out;
+    const auto size = qint64(DeviceImage::size());
+    if (!out.open(stdout, QIODevice::WriteOnly | QIODevice::Unbuffered)
+        || out.write(reinterpret_cast<const char *>(image.data()), size) != size || !out.flush()) {
+        error = out.errorString();
         return false;
     }
     return true;
@@ -148,13 +230,9 @@ int show(const QStringList &args)
     if (const int status = parse(command, parser, args, 1); status >= 0)
         return status;
 
-    const QString path = parser.positionalArguments().constFirst();
     DeviceImage image;
-    QString error;
-    if (!readTemplateFile(path, image, error)) {
-        complain(command, error);
+    if (!readOnlyTemplate(command, parser, image))
         return exit_status::BadFile;
-    }
     DeviceSettings settings;
     decodeAll(image, settings);
     const FieldChecks checks = checkFields(image);
@@ -176,6 +254,32 @@ int show(const QStringList &args)
     return exit_status::Success;
 }
 
+int check(const QStringList &args)
+{
+    const QString command = QStringLiteral("check");
+    QCommandLineParser parser;
+    if (const int status = parse(command, parser, args, 1); status >= 0)
+        return status;
+
+    const QString path = parser.positionalArguments().constFirst();
+    DeviceImage image;
+    if (!readOnlyTemplate(command, parser, image))
+        return exit_status::BadFile;
+    const QStringList failedFields = checkFields(image).failed();
+    if (failedFields.isEmpty()) {
+        console::printOut(QStringLiteral("%1: every field passes its check\n").arg(displayName(path)));
+        return exit_status::Success;
+    }
+    console::printOut(QStringLiteral("%1: %2 field%3 fail%4 %5 check and would get %5 fall-back value%3: %6\n")
+                          .arg(displayName(path))
+                          .arg(failedFields.size())
+                          .arg(failedFields.size() == 1 ? QString() : QStringLiteral("s"))
+                          .arg(failedFields.size() == 1 ? QStringLiteral("s") : QString())
+                          .arg(failedFields.size() == 1 ? QStringLiteral("its") : QStringLiteral("their"))
+                          .arg(failedFields.join(QStringLiteral(", "))));
+    return exit_status::CheckFailed;
+}
+
 int diff(const QStringList &args)
 {
     const QString command = QStringLiteral("diff");
@@ -186,6 +290,10 @@ int diff(const QStringList &args)
         return status;
 
     const QStringList paths = parser.positionalArguments();
+    if (isStandardStream(paths.at(0)) && isStandardStream(paths.at(1))) {
+        complain(command, QStringLiteral("standard input can be read only once; name a file for A or B"));
+        return exit_status::BadArguments;
+    }
     DeviceImage a;
     DeviceImage b;
     QString error;
@@ -197,7 +305,7 @@ int diff(const QStringList &args)
     if (parser.isSet(json))
         console::printOut(QString::fromUtf8(QJsonDocument(difference.json()).toJson(QJsonDocument::Indented)));
     else
-        console::printOut(difference.text(paths.at(0), paths.at(1)));
+        console::printOut(difference.text(displayName(paths.at(0)), displayName(paths.at(1))));
     return difference.equal() ? exit_status::Success : exit_status::Different;
 }
 
@@ -209,40 +317,56 @@ int read(const QStringList &args)
                                   QStringLiteral("PORT"));
     const QCommandLineOption output({QStringLiteral("o"), QStringLiteral("output")}, QString(),
                                     QStringLiteral("FILE"));
+    const QCommandLineOption quiet(QStringList{QStringLiteral("q"), QStringLiteral("quiet")});
     parser.addOption(port);
     parser.addOption(output);
+    parser.addOption(quiet);
     if (const int status = parse(command, parser, args, 0); status >= 0)
         return status;
-    if (!portGiven(command, parser, port))
+    QString portName;
+    if (!portArgument(command, parser, port, portName))
         return exit_status::BadArguments;
     const QString outPath = parser.value(output);
     if (outPath.isEmpty()) {
-        complain(command, QStringLiteral("-o FILE is needed; see telmira-cli read --help"));
+        complain(command, QStringLiteral("-o FILE is needed (- for standard output); see telmira-cli read --help"));
         return exit_status::BadArguments;
     }
+    const bool toStandardOutput = isStandardStream(outPath);
+    const QString outName = toStandardOutput ? QStringLiteral("standard output") : outPath;
     QString error;
     if (!outputWritable(outPath, error)) {
-        complain(command, QStringLiteral("cannot write %1: %2").arg(outPath, error));
+        complain(command, QStringLiteral("cannot write %1: %2").arg(outName, error));
         return exit_status::OutputNotWritten;
     }
 
     console::catchInterrupts();
-    const QString portName = parser.value(port);
     const std::unique_ptr<SerialPort> serial = makeSystemSerialPort();
-    ProgressPrinter progress(console::standardErrorIsTerminal());
+    ProgressPrinter progress(console::standardErrorIsTerminal(), parser.isSet(quiet));
     DeviceSession session(*serial, progress);
-    Outcome outcome = connectDevice(session, progress, portName);
+    Outcome outcome = session.connectDevice(portName);
     if (outcome == Outcome::Done)
         outcome = session.readDevice();
     if (outcome != Outcome::Done)
         return failed(command, outcome, portName, *serial, QStringLiteral("read"));
 
     // Only a complete read gets as far as the file.
-    if (!saveTemplate(outPath, session.image())) {
-        complain(command, QStringLiteral("cannot write %1; the settings read are in the backup").arg(outPath));
+    const bool written = toStandardOutput ? writeStandardOutput(session.image(), error)
+                                          : saveTemplate(outPath, session.image(), &error);
+    if (!written) {
+        const QString backup = session.backupPath();
+        complain(command, QStringLiteral("cannot write %1: %2; %3")
+                              .arg(outName, error,
+                                   backup.isEmpty()
+                                       ? QStringLiteral("no backup of this read was kept either, so the "
+                                                        "settings read are not on the disk: read the "
+                                                        "device again")
+                                       : QStringLiteral("the settings read are in the backup %1").arg(backup)));
         return exit_status::OutputNotWritten;
     }
-    console::printOut(QStringLiteral("Read the settings of the device on %1 into %2.\n").arg(portName, outPath));
+    if (toStandardOutput)
+        progress.say(QStringLiteral("read the settings of the device on %1 to standard output").arg(portName));
+    else
+        console::printOut(QStringLiteral("Read the settings of the device on %1 into %2.\n").arg(portName, outPath));
     return exit_status::Success;
 }
 
@@ -254,25 +378,35 @@ int write(const QStringList &args)
                                   QStringLiteral("PORT"));
     const QCommandLineOption verify(QStringLiteral("verify"));
     const QCommandLineOption force(QStringLiteral("force"));
+    const QCommandLineOption quiet(QStringList{QStringLiteral("q"), QStringLiteral("quiet")});
     parser.addOption(port);
     parser.addOption(verify);
     parser.addOption(force);
+    parser.addOption(quiet);
     if (const int status = parse(command, parser, args, 1); status >= 0)
         return status;
-    if (!portGiven(command, parser, port))
+    QString portName;
+    if (!portArgument(command, parser, port, portName))
         return exit_status::BadArguments;
 
     // Everything about the file is settled before the port is opened.
     const QString path = parser.positionalArguments().constFirst();
+    const QString name = displayName(path);
     const bool forced = parser.isSet(force);
     DeviceImage image;
     QString error;
-    if (!readTemplateFile(path, image, error)) {
-        if (!forced || !readTemplateFile(path, image, error, true)) {
-            complain(command, error + (forced ? QString() : QStringLiteral("; --force writes it all the same")));
+    QString otherSize;
+    // Read once, whatever its size: standard input cannot be read again.
+    if (!readTemplateFile(path, image, error, true, &otherSize)) {
+        complain(command, error);
+        return exit_status::BadFile;
+    }
+    if (!otherSize.isEmpty()) {
+        if (!forced) {
+            complain(command, otherSize + QStringLiteral("; --force writes it all the same"));
             return exit_status::BadFile;
         }
-        complain(command, QStringLiteral("warning: %1; written all the same (--force)").arg(error));
+        complain(command, QStringLiteral("warning: %1; written all the same (--force)").arg(otherSize));
     }
     const QStringList failedFields = checkFields(image).failed();
     if (!failedFields.isEmpty()) {
@@ -281,7 +415,7 @@ int write(const QStringList &args)
             complain(command, QStringLiteral("%1 is refused: these fields fail their check and the device "
                                              "would get their fall-back values: %2; --force writes it "
                                              "all the same")
-                                  .arg(path, list));
+                                  .arg(name, list));
             return exit_status::BadFile;
         }
         complain(command, QStringLiteral("warning: these fields fail their check: %1; written all the "
@@ -290,11 +424,10 @@ int write(const QStringList &args)
     }
 
     console::catchInterrupts();
-    const QString portName = parser.value(port);
     const std::unique_ptr<SerialPort> serial = makeSystemSerialPort();
-    ProgressPrinter progress(console::standardErrorIsTerminal());
+    ProgressPrinter progress(console::standardErrorIsTerminal(), parser.isSet(quiet));
     DeviceSession session(*serial, progress);
-    Outcome outcome = connectDevice(session, progress, portName);
+    Outcome outcome = session.connectDevice(portName);
     if (outcome == Outcome::Done)
         outcome = session.writeDevice(image);
     if (outcome != Outcome::Done) {
@@ -305,7 +438,7 @@ int write(const QStringList &args)
         return status;
     }
     if (!parser.isSet(verify)) {
-        console::printOut(QStringLiteral("Wrote %1 to the device on %2.\n").arg(path, portName));
+        console::printOut(QStringLiteral("Wrote %1 to the device on %2.\n").arg(name, portName));
         return exit_status::Success;
     }
 
@@ -323,10 +456,29 @@ int write(const QStringList &args)
                               .arg(i % layout::BlockSize)
                               .arg(device.at(i), 2, 16, QLatin1Char('0'))
                               .arg(image.at(i), 2, 16, QLatin1Char('0'))
-                              .arg(path));
+                              .arg(name));
         return exit_status::VerifyMismatch;
     }
-    console::printOut(QStringLiteral("Wrote %1 to the device on %2 and verified it.\n").arg(path, portName));
+    console::printOut(QStringLiteral("Wrote %1 to the device on %2 and verified it.\n").arg(name, portName));
+    return exit_status::Success;
+}
+
+int ports(const QStringList &args)
+{
+    const QString command = QStringLiteral("ports");
+    QCommandLineParser parser;
+    if (const int status = parse(command, parser, args, 0); status >= 0)
+        return status;
+
+    QStringList names;
+    for (int n = 1; n <= ComPorts; ++n)
+        names.append(QStringLiteral("COM%1").arg(n));
+    // The port box's tooltips, one line a port.
+    const QStringList texts = describePorts(names);
+    QString out;
+    for (qsizetype i = 0; i < names.size(); ++i)
+        out += names.at(i).leftJustified(5) + QStringLiteral("  ") + texts.value(i) + QLatin1Char('\n');
+    console::printOut(out);
     return exit_status::Success;
 }
 

@@ -7,9 +7,11 @@
 namespace commands {
 
 int show(const QStringList &args);
+int check(const QStringList &args);
 int diff(const QStringList &args);
 int read(const QStringList &args);
 int write(const QStringList &args);
+int ports(const QStringList &args);
 
 // The help of the program, or of one command (empty: the program's).
 QString help(const QString &command = QString());

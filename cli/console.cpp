@@ -43,6 +43,13 @@ int caughtSignal()
     return caught;
 }
 
+QString clause(QString sentence)
+{
+    while (sentence.endsWith(QLatin1Char('.')))
+        sentence.chop(1);
+    return sentence;
+}
+
 void printOut(const QString &text)
 {
     print(stdout, text);

@@ -14,6 +14,10 @@ void catchInterrupts();
 // The signal caught, or 0.
 int caughtSignal();
 
+// Qt's messages are sentences with a full stop; this one goes on after a
+// semicolon ("Unknown option 'x'; see ...").
+QString clause(QString sentence);
+
 void printOut(const QString &text);    // UTF-8 on standard output
 void printError(const QString &text);  // UTF-8 on standard error
 

@@ -50,13 +50,23 @@ DeviceSession::Outcome DeviceSession::connectDevice(const QString &portName)
     m_link.Start_Connect(portName);
     if (!m_link.connecting)
         return Outcome::PortNotOpen;
-    return run(Phase::Connecting);
+    m_progress.say(QStringLiteral("switch the device off and on now; waiting up to %1 s for its hello on %2")
+                       .arg(ConnectSeconds)
+                       .arg(portName));
+    const Outcome outcome = run(Phase::Connecting);
+    if (outcome == Outcome::Done)
+        m_progress.say(QStringLiteral("connected"));
+    else
+        m_progress.stop();
+    return outcome;
 }
 
 DeviceSession::Outcome DeviceSession::readDevice(const QString &what)
 {
     m_readComplete = false;
+    m_backupPath.clear();
     m_backupNotes.clear();
+    m_backupWarnings.clear();
     m_link.Start_Read();
     if (!m_link.reading)
         return Outcome::LinkBroken;   // refused: the link is down
@@ -65,6 +75,8 @@ DeviceSession::Outcome DeviceSession::readDevice(const QString &what)
     m_progress.stop();
     for (const QString &note : std::as_const(m_backupNotes))
         m_progress.say(note);
+    for (const QString &warning : std::as_const(m_backupWarnings))
+        m_progress.warn(warning);
     return outcome;
 }
 
@@ -135,8 +147,13 @@ void DeviceSession::afterWatch()
 {
     switch (m_phase) {
     case Phase::Connecting:
-        if (!m_link.connecting && !m_link.connected)
+        if (!m_link.connecting && !m_link.connected) {
             finish(Outcome::NoHello);
+        } else if (m_link.connecting) {
+            // The time-out ends the attempt on the watch tick after ConnectLimit.
+            const int ticksLeft = LinkController::ConnectLimit + 1 - m_link.connectTicks;
+            m_progress.countdown((ticksLeft * WatchMs + 999) / 1000);
+        }
         break;
     case Phase::Reading:
         if (!m_link.reading && !m_readComplete)
@@ -170,10 +187,16 @@ void DeviceSession::readCompleted()
     m_readComplete = true;
     // Told once the progress bar is done with.
     const BackupStore::Result backup = BackupStore().save(m_image);
+    m_backupPath = backup.path;
     if (backup.ok())
         m_backupNotes.append(QStringLiteral("backup saved as %1").arg(backup.path));
     else
-        m_backupNotes.append(QStringLiteral("no backup of this read: %1").arg(backup.error));
+        m_backupWarnings.append(QStringLiteral("no backup of this read: %1").arg(backup.error));
+    // Whatever is removed is named, quiet or not.
+    for (const QString &path : backup.removed)
+        m_backupWarnings.append(QStringLiteral("removed the old backup %1").arg(path));
     for (const QString &path : backup.notRemoved)
-        m_backupNotes.append(QStringLiteral("cannot remove the old backup %1").arg(path));
+        m_backupWarnings.append(QStringLiteral("cannot remove the old backup %1").arg(path));
+    if (!backup.laterThanClock.isEmpty())
+        m_backupWarnings.append(backup.clockWarning());
 }

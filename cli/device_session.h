@@ -32,7 +32,12 @@ public:
         Interrupted,
     };
 
+    // The connect time-out the controller counts, in seconds, for the user.
+    static constexpr int ConnectSeconds = (LinkController::ConnectLimit + 1) * 300 / 1000;
+
     // Each runs until the operation ends. Read and write need a connect.
+    // The user is asked to switch the device off and on once the port is
+    // open, and shown the seconds left while the hello is awaited.
     Outcome connectDevice(const QString &portName);
     // The image then holds the device's blocks 0..3 and 0xFF beyond.
     Outcome readDevice(const QString &what = QStringLiteral("Reading"));
@@ -40,6 +45,8 @@ public:
     Outcome writeDevice(const DeviceImage &image);
 
     const DeviceImage &image() const { return m_image; }
+    // The backup of the last complete read; empty when none was written.
+    QString backupPath() const { return m_backupPath; }
     LinkController &link() { return m_link; }
 
     // ---- LinkView --------------------------------------------------------
@@ -82,5 +89,7 @@ private:
     bool m_finished = false;
     Outcome m_outcome = Outcome::Done;
     bool m_readComplete = false;
-    QStringList m_backupNotes;
+    QString m_backupPath;
+    QStringList m_backupNotes;     // progress
+    QStringList m_backupWarnings;  // told even when quiet
 };

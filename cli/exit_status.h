@@ -6,6 +6,7 @@ namespace exit_status {
 
 inline constexpr int Success = 0;
 inline constexpr int Different = 1;        // diff: the files differ
+inline constexpr int CheckFailed = 1;      // check: a field fails its check
 inline constexpr int BadArguments = 2;     // also every error of diff
 inline constexpr int BadFile = 3;          // a file that cannot be read or is not a valid template
 inline constexpr int PortNotOpen = 4;

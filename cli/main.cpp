@@ -23,8 +23,12 @@ int main(int argc, char *argv[])
     parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
     const QCommandLineOption helpOption = parser.addHelpOption();
     const QCommandLineOption versionOption = parser.addVersionOption();
+    // Also taken before the command, as scripts tend to put it.
+    const QCommandLineOption quietOption(QStringList{QStringLiteral("q"), QStringLiteral("quiet")});
+    parser.addOption(quietOption);
     if (!parser.parse(QCoreApplication::arguments())) {
-        console::printError(QStringLiteral("telmira-cli: %1; see telmira-cli --help\n").arg(parser.errorText()));
+        console::printError(
+            QStringLiteral("telmira-cli: %1; see telmira-cli --help\n").arg(console::clause(parser.errorText())));
         return exit_status::BadArguments;
     }
     if (parser.isSet(versionOption)) {
@@ -43,9 +47,11 @@ int main(int argc, char *argv[])
 
     const std::map<QString, std::function<int(const QStringList &)>> table = {
         {QStringLiteral("show"), commands::show},
+        {QStringLiteral("check"), commands::check},
         {QStringLiteral("diff"), commands::diff},
         {QStringLiteral("read"), commands::read},
         {QStringLiteral("write"), commands::write},
+        {QStringLiteral("ports"), commands::ports},
     };
     const QString command = positional.constFirst();
     if (command == QLatin1String("help")) {
@@ -55,9 +61,13 @@ int main(int argc, char *argv[])
     const auto found = table.find(command);
     if (found == table.end()) {
         console::printError(QStringLiteral("telmira-cli: unknown command \"%1\"; the commands are show, "
-                                           "diff, read and write (see telmira-cli --help)\n")
+                                           "check, diff, read, write and ports (see telmira-cli --help)\n")
                                 .arg(command));
         return exit_status::BadArguments;
     }
-    return found->second(positional.mid(1));
+    QStringList args = positional.mid(1);
+    // Only read and write show progress to silence.
+    if (parser.isSet(quietOption) && (command == QLatin1String("read") || command == QLatin1String("write")))
+        args.append(QStringLiteral("--quiet"));
+    return found->second(args);
 }

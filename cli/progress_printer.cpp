@@ -8,8 +8,28 @@ constexpr int BarWidth = 24;
 
 void ProgressPrinter::say(const QString &text)
 {
+    if (!m_quiet)
+        line(text);
+}
+
+void ProgressPrinter::warn(const QString &text)
+{
+    line(text);
+}
+
+void ProgressPrinter::line(const QString &text)
+{
     stop();
     console::printError(QStringLiteral("telmira-cli: %1\n").arg(text));
+}
+
+void ProgressPrinter::countdown(int secondsLeft)
+{
+    if (m_quiet || !m_terminal || secondsLeft == m_secondsLeft)
+        return;
+    m_secondsLeft = secondsLeft;
+    m_countdownLine = QStringLiteral("telmira-cli: waiting for the hello, %1 s left ").arg(secondsLeft, 2);
+    console::printError(QLatin1Char('\r') + m_countdownLine);
 }
 
 void ProgressPrinter::start(const QString &what, int total)
@@ -26,6 +46,8 @@ void ProgressPrinter::blocksDone(int done)
     if (m_total <= 0 || done == m_done)
         return;
     m_done = done;
+    if (m_quiet)
+        return;
     if (m_terminal) {
         draw();
     } else if (done > 0) {
@@ -50,8 +72,13 @@ void ProgressPrinter::draw()
 
 void ProgressPrinter::stop()
 {
+    // The countdown is over once anything else is said: its line goes.
+    if (!m_countdownLine.isEmpty())
+        console::printError(QLatin1Char('\r') + QString(m_countdownLine.size(), QLatin1Char(' ')) + QLatin1Char('\r'));
+    m_countdownLine.clear();
     if (m_barShown)
         console::printError(QStringLiteral("\n"));
     m_barShown = false;
     m_total = 0;
+    m_secondsLeft = -1;
 }

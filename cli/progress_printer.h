@@ -3,14 +3,23 @@
 #include <QString>
 
 // Progress of a transfer on standard error: a bar redrawn in place on a
-// terminal, one line per block otherwise (a log file, a pipe).
+// terminal, one line per block otherwise (a log file, a pipe). Quiet, it
+// shows no progress at all, only warnings.
 class ProgressPrinter
 {
 public:
-    explicit ProgressPrinter(bool terminal) : m_terminal(terminal) {}
+    explicit ProgressPrinter(bool terminal, bool quiet = false) : m_terminal(terminal), m_quiet(quiet) {}
 
-    // A line of its own ("telmira-cli: " is put before it).
+    // A line of its own ("telmira-cli: " is put before it); progress, so
+    // not when quiet.
     void say(const QString &text);
+    // The same, quiet or not: what the user must hear even then.
+    void warn(const QString &text);
+
+    // The seconds left to wait for the device, redrawn in place on a
+    // terminal and wiped when anything else is said. A log gets nothing: a
+    // line a second would bury it.
+    void countdown(int secondsLeft);
 
     // "Reading", "Writing", "Verifying": a transfer of `total` blocks starts.
     void start(const QString &what, int total);
@@ -20,10 +29,14 @@ public:
 
 private:
     void draw();
+    void line(const QString &text);
 
     bool m_terminal;
+    bool m_quiet;
     bool m_barShown = false;
     QString m_what;
     int m_total = 0;
     int m_done = -1;
+    int m_secondsLeft = -1;
+    QString m_countdownLine;   // shown on the terminal now
 };

@@ -225,7 +225,8 @@ void SettingsReport::maskRows(int level, const QString &name,
 
 QString SettingsReport::fieldName(const Row &row)
 {
-    return row.index > 0 ? QStringLiteral("%1[%2]").arg(row.name).arg(row.index) : row.name;
+    // Counted from 0, as the JSON arrays are.
+    return row.index > 0 ? QStringLiteral("%1[%2]").arg(row.name).arg(row.index - 1) : row.name;
 }
 
 QString SettingsReport::quoted(const Text &cp1250Text)

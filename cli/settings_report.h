@@ -32,7 +32,8 @@ public:
 
     const QList<Row> &rows() const { return m_rows; }
 
-    // The record field with its index, as "userNumbers[3]".
+    // The record field with its place in the JSON array, counted from 0:
+    // "userNumbers[2]" for user 3.
     static QString fieldName(const Row &row);
 
     QString text() const;

@@ -69,12 +69,24 @@ QString shown(const SettingsReport::Row &row)
     return row.valid ? row.text : row.text + FallBack;
 }
 
-QJsonArray rangesJson(const QList<layout::ByteRange> &ranges)
+QJsonArray bytesJson(const DeviceImage &image, const layout::ByteRange &r)
+{
+    QJsonArray bytes;
+    for (std::size_t i = r.first; i <= r.last; ++i)
+        bytes.append(int(image.at(i)));
+    return bytes;
+}
+
+// Every byte's value on both sides, however long the run: the text leaves
+// long runs out for the reader's sake, a script wants them all.
+QJsonArray rangesJson(const QList<layout::ByteRange> &ranges, const DeviceImage &a, const DeviceImage &b)
 {
     QJsonArray out;
     for (const layout::ByteRange &r : ranges)
         out.append(QJsonObject{{QStringLiteral("first"), qint64(r.first)},
-                               {QStringLiteral("last"), qint64(r.last)}});
+                               {QStringLiteral("last"), qint64(r.last)},
+                               {QStringLiteral("a"), bytesJson(a, r)},
+                               {QStringLiteral("b"), bytesJson(b, r)}});
     return out;
 }
 
@@ -163,7 +175,7 @@ QJsonObject TemplateDiff::json() const
     return QJsonObject{
         {QStringLiteral("equal"), m_equal},
         {QStringLiteral("settings"), settings},
-        {QStringLiteral("neverWrittenBytes"), rangesJson(m_neverWritten)},
-        {QStringLiteral("otherBytes"), rangesJson(m_other)},
+        {QStringLiteral("neverWrittenBytes"), rangesJson(m_neverWritten, m_a, m_b)},
+        {QStringLiteral("otherBytes"), rangesJson(m_other, m_a, m_b)},
     };
 }

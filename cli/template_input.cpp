@@ -1,34 +1,82 @@
 #include "cli/template_input.h"
 
+#include "platform/terminal.h"
 #include "settings/device_image.h"
 #include "settings/template_file.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 
-bool readTemplateFile(const QString &path, DeviceImage &image, QString &error, bool otherSizeAllowed)
+#include <cstdio>
+
+QString displayName(const QString &path)
 {
-    const QFileInfo info(path);
-    if (info.isDir()) {
-        error = QStringLiteral("%1 is a folder, not a template file").arg(path);
+    return isStandardStream(path) ? QStringLiteral("standard input") : path;
+}
+
+bool readTemplateFile(const QString &path, DeviceImage &image, QString &error, bool otherSizeAllowed,
+                      QString *otherSize)
+{
+    const QString name = displayName(path);
+    QFile file;
+    bool opened = false;
+    if (isStandardStream(path)) {
+        if (platform::standardInputIsTerminal()) {
+            error = QStringLiteral("standard input is a terminal; give a file name, or send the "
+                                   "template into it through a pipe or <");
+            return false;
+        }
+        platform::setBinaryMode(stdin);
+        opened = file.open(stdin, QIODevice::ReadOnly);
+    } else {
+        if (QFileInfo(path).isDir()) {
+            error = QStringLiteral("%1 is a folder, not a template file").arg(path);
+            return false;
+        }
+        file.setFileName(path);
+        opened = file.open(QIODevice::ReadOnly);
+    }
+    if (!opened) {
+        error = QStringLiteral("cannot read %1: %2").arg(name, file.errorString());
         return false;
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = QStringLiteral("cannot read %1: %2").arg(path, file.errorString());
-        return false;
+
+    // A pipe, a terminal or a device has no size until it has been read.
+    const auto templateSize = qsizetype(DeviceImage::size());
+    QByteArray bytes(templateSize + 1, '\0');
+    qsizetype taken = 0;
+    while (taken < bytes.size()) {
+        const qint64 n = file.read(bytes.data() + taken, bytes.size() - taken);
+        if (n < 0) {
+            error = QStringLiteral("cannot read %1: %2").arg(name, file.errorString());
+            return false;
+        }
+        if (n == 0)
+            break;
+        taken += qsizetype(n);
     }
-    const qint64 size = file.size();
-    if (size != qint64(DeviceImage::size()) && !otherSizeAllowed) {
-        error = QStringLiteral("%1 is %2 bytes long; a template is exactly %3 bytes")
-                    .arg(path)
-                    .arg(size)
-                    .arg(DeviceImage::size());
-        return false;
+    bytes.truncate(taken);
+    if (taken != templateSize) {
+        // A regular file says how long it is; a stream only that it goes on.
+        const bool regular = !file.isSequential() && file.size() >= taken;
+        const QString sizeText =
+            taken > templateSize && !regular
+                ? QStringLiteral("%1 holds more than %2 bytes; a template is exactly %2 bytes")
+                      .arg(name)
+                      .arg(templateSize)
+                : QStringLiteral("%1 is %2 bytes long; a template is exactly %3 bytes")
+                      .arg(name)
+                      .arg(regular ? file.size() : taken)
+                      .arg(templateSize);
+        if (!otherSizeAllowed) {
+            error = sizeText;
+            return false;
+        }
+        if (otherSize)
+            *otherSize = sizeText;
     }
-    if (!loadTemplate(file, image)) {
-        error = QStringLiteral("cannot read %1: %2").arg(path, file.errorString());
-        return false;
-    }
-    return true;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return loadTemplate(buffer, image);
 }

@@ -1,9 +1,17 @@
 #pragma once
 
-// Whether standard error goes to a terminal (a person watching) or to a file
-// or pipe (a script's log).
+#include <cstdio>
+
+// Whether a standard stream is a terminal (a person watching or typing) or a
+// file or pipe (a script's log, a template on its way).
 namespace platform {
 
 bool standardErrorIsTerminal();
+bool standardOutputIsTerminal();
+bool standardInputIsTerminal();
+
+// Bytes pass through the stream unchanged: Windows otherwise turns \n into
+// \r\n on the way out and ends input at the byte 0x1A, which templates hold.
+void setBinaryMode(std::FILE *stream);
 
 } // namespace platform

@@ -1,13 +1,17 @@
 #include "settings/backup_store.h"
 
+#include "platform/file_sync.h"
 #include "settings/device_image.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QList>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryFile>
+
+#include <algorithm>
 
 namespace {
 
@@ -21,10 +25,33 @@ QString candidateName(const QString &stem, int n)
     return n == 1 ? stem + Extension : QStringLiteral("%1_%2%3").arg(stem).arg(n).arg(Extension);
 }
 
+// A backup's name: its time, and which of the backups of that second it is
+// (1 for the first, 2 for "_2", ...).
+struct BackupName
+{
+    QDateTime made;
+    int n = 0;
+    QString path;
+};
+
+BackupName parseName(const QString &fileName)
+{
+    static const QRegularExpression pattern(QStringLiteral(
+        "^(\\d{4}-\\d{2}-\\d{2}_\\d{2}-\\d{2}-\\d{2})(?:_([1-9][0-9]*))?\\.sbn$"));
+    const QRegularExpressionMatch match = pattern.match(fileName);
+    if (!match.hasMatch())
+        return {};
+    BackupName name;
+    name.made = QDateTime::fromString(match.captured(1), NameFormat);
+    name.n = match.hasCaptured(2) ? match.captured(2).toInt() : 1;
+    return name;
+}
+
 } // namespace
 
 BackupStore::BackupStore(QString folder)
-    : m_folder(folder.isEmpty() ? defaultFolder() : std::move(folder))
+    : m_folder(folder.isEmpty() ? defaultFolder() : std::move(folder)),
+      m_sync([](QFileDevice &file, QString &reason) { return platform::syncToDisk(file.handle(), reason); })
 {
 }
 
@@ -34,14 +61,18 @@ QString BackupStore::defaultFolder()
            + QStringLiteral("/backups");
 }
 
+QString BackupStore::Result::clockWarning() const
+{
+    if (laterThanClock.isEmpty())
+        return QString();
+    return QStringLiteral("the newest backup, %1, is named after a time later than the clock: no old "
+                          "backup is removed until the computer's date and time are right")
+        .arg(laterThanClock);
+}
+
 QDateTime BackupStore::timeOfName(const QString &fileName)
 {
-    static const QRegularExpression pattern(QStringLiteral(
-        "^(\\d{4}-\\d{2}-\\d{2}_\\d{2}-\\d{2}-\\d{2})(_[1-9][0-9]*)?\\.sbn$"));
-    const QRegularExpressionMatch match = pattern.match(fileName);
-    if (!match.hasMatch())
-        return {};
-    return QDateTime::fromString(match.captured(1), NameFormat);
+    return parseName(fileName).made;
 }
 
 BackupStore::Result BackupStore::save(const DeviceImage &image, const QDateTime &now)
@@ -52,8 +83,9 @@ BackupStore::Result BackupStore::save(const DeviceImage &image, const QDateTime 
         return result;
     }
 
-    // Written under a temporary name in the same folder, so that a backup
-    // name only ever stands for a complete file.
+    // Written under a temporary name in the same folder, and on the disk
+    // before it is named, so that a backup name only ever stands for a
+    // complete file, power cuts included.
     QTemporaryFile temporary(m_folder + QStringLiteral("/.incoming-XXXXXX"));
     const auto size = qint64(DeviceImage::size());
     if (!temporary.open()
@@ -61,6 +93,13 @@ BackupStore::Result BackupStore::save(const DeviceImage &image, const QDateTime 
         || !temporary.flush()) {
         result.error = QStringLiteral("cannot write a backup in %1: %2")
                            .arg(m_folder, temporary.errorString());
+        return result;
+    }
+    QString reason;
+    if (!m_sync(temporary, reason)) {
+        result.error = QStringLiteral("cannot write a backup in %1: the system did not put it on the "
+                                      "disk (%2)")
+                           .arg(m_folder, reason);
         return result;
     }
 
@@ -85,16 +124,46 @@ BackupStore::Result BackupStore::save(const DeviceImage &image, const QDateTime 
         return result;
     }
 
-    const QDateTime oldest = now.addDays(-KeepDays);
-    const QDir dir(m_folder);
-    for (const QFileInfo &entry : dir.entryInfoList(QDir::Files, QDir::Name)) {
-        const QDateTime made = timeOfName(entry.fileName());
-        if (!made.isValid() || made >= oldest)
-            continue;
-        if (QFile::remove(entry.absoluteFilePath()))
-            result.removed.append(entry.absoluteFilePath());
-        else
-            result.notRemoved.append(entry.absoluteFilePath());
-    }
+    prune(now, result);
     return result;
+}
+
+void BackupStore::prune(const QDateTime &now, Result &result) const
+{
+    QList<BackupName> backups;
+    for (const QFileInfo &entry : QDir(m_folder).entryInfoList(QDir::Files)) {
+        BackupName name = parseName(entry.fileName());
+        if (!name.made.isValid())
+            continue;
+        name.path = entry.absoluteFilePath();
+        backups.append(name);
+    }
+    // Newest first, by the only time a backup records: its name.
+    std::sort(backups.begin(), backups.end(), [](const BackupName &a, const BackupName &b) {
+        return a.made != b.made ? a.made > b.made : a.n > b.n;
+    });
+
+    // A clock behind the newest backup is wrong now or was wrong then; either
+    // way the dates cannot say which backups are old.
+    for (const BackupName &backup : std::as_const(backups)) {
+        if (backup.path == result.path)
+            continue;
+        if (backup.made > now) {
+            result.laterThanClock = backup.path;
+            return;
+        }
+        break;
+    }
+
+    // Oldest first, as they are reported.
+    const QDateTime oldest = now.addDays(-KeepDays);
+    for (qsizetype i = backups.size() - 1; i >= KeepNewest; --i) {
+        const BackupName &backup = backups.at(i);
+        if (backup.made >= oldest || backup.path == result.path)
+            continue;
+        if (QFile::remove(backup.path))
+            result.removed.append(backup.path);
+        else
+            result.notRemoved.append(backup.path);
+    }
 }

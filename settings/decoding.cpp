@@ -271,9 +271,10 @@ QStringList FieldChecks::failed() const
         if (!held)
             names.append(QLatin1String(name));
     };
-    auto addIndexed = [&names](bool held, const char *name, int index) {
+    // Counted from 0, as in telmira-cli's JSON: userNumbers[0] is user 1.
+    auto addIndexed = [&names](bool held, const char *name, int number) {
         if (!held)
-            names.append(QStringLiteral("%1[%2]").arg(QLatin1String(name)).arg(index));
+            names.append(QStringLiteral("%1[%2]").arg(QLatin1String(name)).arg(number - 1));
     };
     add(smsCentreNumber, "smsCentreNumber");
     for (int u = 1; u <= 4; ++u)

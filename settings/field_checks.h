@@ -33,8 +33,10 @@ struct FieldChecks
     std::array<bool, 5> smsMasks{};             // [1..4]
     std::array<bool, 5> ringMasks{};            // [1..4]
 
-    // The fields that failed, by their names in the settings record
-    // ("userNumbers[3]", "alarmMessages[5]", "output1Auto"), in record order.
+    // The fields that failed, by their names in the settings record, in
+    // record order. An element of a list is counted from 0, as in
+    // telmira-cli's JSON, not by the record's user or message number:
+    // "userNumbers[0]" is user 1, "alarmMessages[4]" the fifth message.
     QStringList failed() const;
 };
 

@@ -68,13 +68,16 @@ void restore(const QString &path, const QByteArray &old)
 
 } // namespace
 
-bool saveTemplate(const QString &path, const DeviceImage &image)
+bool saveTemplate(const QString &path, const DeviceImage &image, QString *reason)
 {
     // A device node, a pipe or a folder of that name is never replaced by a
     // regular file; and a pipe with no reader would hold the tool up.
     const QFileInfo target(path);
-    if (target.exists() && !target.isFile())
+    if (target.exists() && !target.isFile()) {
+        if (reason)
+            *reason = QStringLiteral("it is not a regular file");
         return false;
+    }
     const std::optional<QByteArray> old =
         target.exists() ? contentsOf(path) : std::optional<QByteArray>();
 
@@ -89,11 +92,17 @@ bool saveTemplate(const QString &path, const DeviceImage &image)
     bool saved = false;
     if (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         const auto size = qint64(DeviceImage::size());
-        if (file.write(reinterpret_cast<const char *>(image.data()), size) == size)
+        if (file.write(reinterpret_cast<const char *>(image.data()), size) == size) {
             saved = file.commit();
-        else
+        } else {
+            // Cancelling has a message of its own, which would hide this one.
+            if (reason)
+                *reason = file.errorString();
             file.cancelWriting();
+        }
     }
+    if (!saved && reason && reason->isEmpty())
+        *reason = file.errorString();
     if (!saved && old)
         restore(path, *old);
     return saved;

@@ -20,5 +20,6 @@ bool loadTemplate(QIODevice &file, DeviceImage &image);
 // destroys an existing template of that name. In a folder that takes no new
 // files an existing template is written in place, and put back as it was if
 // that write fails. Anything but a regular file of that name (a device node,
-// a pipe, a folder) makes the save fail and is left alone.
-bool saveTemplate(const QString &path, const DeviceImage &image);
+// a pipe, a folder) makes the save fail and is left alone. When it fails,
+// reason (if given) gets the system's word for why.
+bool saveTemplate(const QString &path, const DeviceImage &image, QString *reason = nullptr);

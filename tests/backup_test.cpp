@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileDevice>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -55,6 +56,29 @@ QStringList filesIn(const QString &folder)
     return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
 }
 
+QString backupName(const QDateTime &made)
+{
+    return made.toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss")) + QStringLiteral(".sbn");
+}
+
+// Backups made `count` times, `step` seconds apart, the newest at `newest`.
+QStringList backupNames(const QDateTime &newest, int count, qint64 step)
+{
+    QStringList names;
+    for (int i = 0; i < count; ++i)
+        names.append(backupName(newest.addSecs(-step * i)));
+    return names;
+}
+
+bool makeFiles(const QString &folder, const QStringList &names)
+{
+    if (!QDir().mkpath(folder))
+        return false;
+    return std::all_of(names.cbegin(), names.cend(), [&folder](const QString &name) {
+        return writeFile(folder + QLatin1Char('/') + name, "x");
+    });
+}
+
 } // namespace
 
 class BackupTest : public QObject
@@ -69,9 +93,13 @@ private slots:
     void sameSecondNeverOverwrites();
     void onlyOldBackupsAreRemoved_data();
     void onlyOldBackupsAreRemoved();
+    void aWrongClockLeavesTheLastBackups_data();
+    void aWrongClockLeavesTheLastBackups();
+    void onTheDiskBeforeItIsNamed();
     void folderThatCannotBeMadeIsReported();
 
     void readInTheWindowsKeepsABackup();
+    void readInTheWindowsReportsWhatItRemoved();
     void failedBackupLeavesTheReadAlone();
     void portThatDoesNotOpenIsExplained_data();
     void portThatDoesNotOpenIsExplained();
@@ -158,7 +186,8 @@ void BackupTest::onlyOldBackupsAreRemoved()
     QFETCH(QString, name);
     QFETCH(bool, removed);
 
-    QVERIFY(QDir().mkpath(m_folder));
+    // Fifty backups of the last two days come first: only older ones may go.
+    QVERIFY(makeFiles(m_folder, backupNames(Now.addSecs(-3600), BackupStore::KeepNewest, 3600)));
     const QString path = m_folder + QLatin1Char('/') + name;
     QVERIFY(writeFile(path, "x"));
     const BackupStore::Result result = BackupStore().save(patterned(1), Now);
@@ -166,6 +195,97 @@ void BackupTest::onlyOldBackupsAreRemoved()
     QCOMPARE(QFileInfo::exists(path), !removed);
     QCOMPARE(result.removed, removed ? QStringList{path} : QStringList());
     QVERIFY(QFileInfo::exists(result.path));
+}
+
+void BackupTest::aWrongClockLeavesTheLastBackups_data()
+{
+    QTest::addColumn<QStringList>("existing");
+    QTest::addColumn<QDateTime>("clock");
+    QTest::addColumn<QStringList>("removed");   // oldest first
+    QTest::addColumn<bool>("clockBehind");
+
+    constexpr qint64 Day = 24 * 3600;
+    // A read a day for sixty days, up to Now.
+    const QStringList daily = backupNames(Now, 60, Day);
+
+    // The clock 400 days ahead: everything is "old", the newest 50 stay
+    // (the new backup among them).
+    QStringList beyondFifty = daily.mid(BackupStore::KeepNewest - 1);
+    std::reverse(beyondFifty.begin(), beyondFifty.end());
+    QTest::newRow("clock 400 days ahead") << daily << Now.addDays(400) << beyondFifty << false;
+
+    // A read made while the clock said 2000, then a read with the right clock.
+    QTest::newRow("a backup named in 2000, then the right clock")
+        << (QStringList{"2000-01-01_00-03-00.sbn"} + backupNames(Now.addSecs(-60), 10, Day)) << Now
+        << QStringList() << false;
+
+    // The clock set back below the newest backup: the dates say nothing.
+    const QStringList twoYearsOld = backupNames(Now.addDays(-730), 60, Day);
+    QTest::newRow("clock behind the newest backup")
+        << (twoYearsOld + QStringList{backupName(Now.addSecs(3600))}) << Now << QStringList() << true;
+
+    // A clock that is right removes what is older than a year beyond the 50.
+    QStringList older = backupNames(Now.addDays(-400), 3, Day);
+    std::reverse(older.begin(), older.end());
+    QTest::newRow("right clock, three old ones beyond the newest 50")
+        << (backupNames(Now.addSecs(-60), 50, Day / 2) + older) << Now << older << false;
+}
+
+void BackupTest::aWrongClockLeavesTheLastBackups()
+{
+    QFETCH(QStringList, existing);
+    QFETCH(QDateTime, clock);
+    QFETCH(QStringList, removed);
+    QFETCH(bool, clockBehind);
+
+    QVERIFY(makeFiles(m_folder, existing));
+    const BackupStore::Result result = BackupStore().save(patterned(1), clock);
+    QVERIFY2(result.ok(), qPrintable(result.error));
+
+    QStringList removedNames;
+    for (const QString &path : result.removed)
+        removedNames.append(QFileInfo(path).fileName());
+    QCOMPARE(removedNames, removed);
+    QCOMPARE(result.notRemoved, QStringList());
+    QStringList left = filesIn(m_folder);
+    for (const QString &name : std::as_const(existing))
+        QCOMPARE(left.contains(name), !removed.contains(name));
+    QVERIFY(left.contains(QFileInfo(result.path).fileName()));
+    QCOMPARE(!result.laterThanClock.isEmpty(), clockBehind);
+    if (clockBehind) {
+        QCOMPARE(result.laterThanClock, m_folder + QLatin1Char('/') + existing.constLast());
+        QVERIFY2(result.clockWarning().contains(existing.constLast()), qPrintable(result.clockWarning()));
+    }
+}
+
+// A power cut must not leave a backup name standing for an empty file: the
+// bytes go to the disk while the file has no name yet.
+void BackupTest::onTheDiskBeforeItIsNamed()
+{
+    const DeviceImage image = patterned(3);
+    BackupStore store;
+    int syncs = 0;
+    store.setSyncToDisk([&](QFileDevice &file, QString &) {
+        ++syncs;
+        const bool named = !QDir(m_folder).entryList({QStringLiteral("*.sbn")}, QDir::Files).isEmpty();
+        return !named && file.size() == qint64(DeviceImage::size());
+    });
+    const BackupStore::Result result = store.save(image, Now);
+    QVERIFY2(result.ok(), qPrintable(result.error));
+    QCOMPARE(syncs, 1);
+    QCOMPARE(readAll(result.path), bytesOf(image));
+
+    // When the system cannot put it on the disk, it never gets a name.
+    QDir(m_folder).removeRecursively();
+    store.setSyncToDisk([](QFileDevice &, QString &reason) {
+        reason = QStringLiteral("Input/output error");
+        return false;
+    });
+    const BackupStore::Result failed = store.save(image, Now);
+    QVERIFY(!failed.ok());
+    QVERIFY(failed.path.isEmpty());
+    QVERIFY2(failed.error.contains(QStringLiteral("Input/output error")), qPrintable(failed.error));
+    QCOMPARE(filesIn(m_folder), QStringList());
 }
 
 void BackupTest::folderThatCannotBeMadeIsReported()
@@ -210,6 +330,27 @@ void BackupTest::readInTheWindowsKeepsABackup()
     // The whole image as the read left it: the device's blocks, then 0xFF.
     QCOMPARE(readAll(m_folder + QLatin1Char('/') + backups.constFirst()),
              bytesOf(device).left(2048) + QByteArray(2048, char(0xFF)));
+    QCOMPARE(app.takeBoxes(), QStringList());
+}
+
+void BackupTest::readInTheWindowsReportsWhatItRemoved()
+{
+    // The windows' clock is the real one: fifty backups of the last hours,
+    // one two years old beyond them.
+    const QDateTime now = QDateTime::currentDateTime();
+    QVERIFY(makeFiles(m_folder, backupNames(now.addSecs(-3600), BackupStore::KeepNewest, 60)));
+    const QString old = backupName(now.addDays(-730));
+    QVERIFY(writeFile(m_folder + QLatin1Char('/') + old, "x"));
+
+    AppFixture app;
+    QTest::ignoreMessage(QtWarningMsg,
+                         qPrintable(QStringLiteral("telmira: removed the old backup %1/%2").arg(m_folder, old)));
+    QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
+    readThroughTheWindows(app, patterned(7));
+
+    QCOMPARE(app.main->Form4->Label1->text(), ReadDone);
+    QVERIFY(!QFileInfo::exists(m_folder + QLatin1Char('/') + old));
+    QCOMPARE(filesIn(m_folder).size(), BackupStore::KeepNewest + 1);
     QCOMPARE(app.takeBoxes(), QStringList());
 }
 

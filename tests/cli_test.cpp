@@ -17,14 +17,18 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <csignal>
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
+#include <grp.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 #endif
@@ -50,6 +54,7 @@ struct Run
     int status = -1;
     QString out;
     QString err;
+    QByteArray bytes;   // standard output as it came
 };
 
 // A setting's line in show: caption, blanks, value.
@@ -117,8 +122,29 @@ private slots:
     void transferEndsWithItsOwnStatus();
     void readWhoseFileCannotBeWritten();
 
+    void portNames_data();
+    void portNames();
+    void fieldNamesCountFromZero();
+    void check_data();
+    void check();
+    void templatesThroughPipes_data();
+    void templatesThroughPipes();
+    void outputRefusedBeforeThePortOpens_data();
+    void outputRefusedBeforeThePortOpens();
+    void ports();
+    void bashCompletion_data();
+    void bashCompletion();
+    void completionIsInstalled();
+    void countdownWhileWaitingForTheHello_data();
+    void countdownWhileWaitingForTheHello();
+    void readToStandardOutput_data();
+    void readToStandardOutput();
+    void quietReadTellsOnlyWhatItRemoved();
+
 private:
     Run cli(const QStringList &args, int timeoutMs = 10000);
+    // The same with a process the caller has set up (input, output, user).
+    Run cliIn(QProcess &process, const QStringList &args, int timeoutMs = 10000);
     QString file(const QString &name, const QByteArray &bytes);
     void startDevice(const QStringList &extra);
     QStringList backups() const;
@@ -169,7 +195,13 @@ void CliTest::cleanup()
 Run CliTest::cli(const QStringList &args, int timeoutMs)
 {
     QProcess process;
-    process.start(m_cli, args);
+    return cliIn(process, args, timeoutMs);
+}
+
+Run CliTest::cliIn(QProcess &process, const QStringList &args, int timeoutMs)
+{
+    // The program is telmira-cli unless the caller named a copy of it.
+    process.start(process.program().isEmpty() ? m_cli : process.program(), args);
     Run run;
     if (!process.waitForFinished(timeoutMs)) {
         process.kill();
@@ -177,7 +209,8 @@ Run CliTest::cli(const QStringList &args, int timeoutMs)
         return run;
     }
     run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.bytes = process.readAllStandardOutput();
+    run.out = QString::fromUtf8(run.bytes);
     run.err = QString::fromUtf8(process.readAllStandardError());
     return run;
 }
@@ -198,7 +231,8 @@ void CliTest::startDevice(const QStringList &extra)
 #endif
     if (m_simulator.isEmpty())
         QSKIP("TELMIRA_SIM does not name the device simulator");
-    m_port = QStringLiteral("COM%1").arg(++m_nextPort);
+    // A fresh name for each device, round COM1..COM16, the only names there are.
+    m_port = QStringLiteral("COM%1").arg(m_nextPort++ % 16 + 1);
     m_device = std::make_unique<SimulatorProcess>();
     QVERIFY2(m_device->start(m_simulator, m_port, extra), "telmira-sim did not come up");
     QCOMPARE(systemPortName(m_port), m_device->link());
@@ -245,6 +279,29 @@ void CliTest::arguments_data()
     QTest::newRow("write of two files")
         << QStringList{"write", "--port", "/nonexistent/ttyUSB9", sample, sample} << BadArguments << "^$"
         << "\\S";
+    QTest::newRow("unknown option, one full stop")
+        << QStringList{"show", "--yaml", "a.sbn"} << BadArguments << "^$"
+        << "^telmira-cli show: Unknown option 'yaml'; see telmira-cli show --help\n$";
+    QTest::newRow("unknown option before the command")
+        << QStringList{"--yaml", "show"} << BadArguments << "^$"
+        << "^telmira-cli: Unknown option 'yaml'; see telmira-cli --help\n$";
+    QTest::newRow("help of read names SIGTERM") << QStringList{"read", "--help"} << 0
+                                                << "130 interrupted \\(143 for\\s+SIGTERM\\)" << "^$";
+    QTest::newRow("help of write names SIGTERM") << QStringList{"help", "write"} << 0
+                                                 << "130 interrupted\\s+\\(143 for\\s+SIGTERM\\)" << "^$";
+    QTest::newRow("help lists the new commands")
+        << QStringList{"--help"} << 0 << "diff A B .*\\n.*check FILE .*\\n(.*\\n)*.*ports .*\\n(.*\\n)*.*--quiet" << "^$";
+    QTest::newRow("help of check") << QStringList{"help", "check"} << 0
+                                   << "Usage: telmira-cli check FILE\\n(.*\\n)*Exit status: 0 every field passes, 1"
+                                   << "^$";
+    QTest::newRow("help of ports") << QStringList{"ports", "--help"} << 0 << "Usage: telmira-cli ports" << "^$";
+    QTest::newRow("ports takes no file") << QStringList{"ports", "a.sbn"} << BadArguments << "^$"
+                                         << "0 file names expected, 1 given";
+    QTest::newRow("check without a file") << QStringList{"check"} << BadArguments << "^$"
+                                          << "1 file name expected, 0 given";
+    QTest::newRow("--quiet before the command")
+        << QStringList{"-q", "read", "--port", "COM1", "-o", "/nonexistent/folder/device.sbn"} << OutputNotWritten
+        << "^$" << "^telmira-cli read: cannot write \\S+: the folder /nonexistent/folder does not exist\n$";
 }
 
 void CliTest::arguments()
@@ -297,7 +354,7 @@ void CliTest::show_data()
                        lineOf("U3", "[x]  [x]  [x]  [x]  [x]  [x]  [x]  [x]  [x] [x]" + failed),
                        lineOf("Numer użytkownika 1", "\"48601234567\""),
                        "(?m)^2 fields failed their check and show the fall-back value: "
-                       "userNumbers\\[2\\], smsMasks\\[3\\]$"}
+                       "userNumbers\\[1\\], smsMasks\\[2\\]$"}
         << QStringList();
 
     image = m_sample;
@@ -451,11 +508,11 @@ void CliTest::diffJson()
     QCOMPARE(json["equal"].toBool(), false);
     const QJsonArray settings = json["settings"].toArray();
     QCOMPARE(settings.size(), 1);
-    QCOMPARE(settings.at(0)["field"].toString(), QStringLiteral("userNumbers[4]"));
+    QCOMPARE(settings.at(0)["field"].toString(), QStringLiteral("userNumbers[3]"));
     QCOMPARE(settings.at(0)["a"]["value"].toString(), QString());
     QCOMPARE(settings.at(0)["b"]["value"].toString(), QStringLiteral("48700111222"));
     QCOMPARE(json["neverWrittenBytes"].toArray(),
-             QJsonArray({QJsonObject{{"first", 4000}, {"last", 4000}}}));
+             QJsonArray({QJsonObject{{"first", 4000}, {"last", 4000}, {"a", QJsonArray{255}}, {"b", QJsonArray{0}}}}));
 
     // A file that is not there: diff(1)'s trouble status, also with --json.
     const Run missing = cli({"diff", "--json", file("a.sbn", m_sample), m_files->filePath("none.sbn")});
@@ -479,10 +536,10 @@ void CliTest::filesRefusedBeforeThePortOpens_data()
     flip(damaged, 1125);
     QTest::newRow("write: checks fail")
         << "write" << damaged << QStringList() << BadFile
-        << "these fields fail their check .*: smsCentreNumber, alarmMessages\\[5\\]; --force";
+        << "these fields fail their check .*: smsCentreNumber, alarmMessages\\[4\\]; --force";
     QTest::newRow("write: blank image")
         << "write" << QByteArray(int(ImageSize), char(0xFF)) << QStringList() << BadFile
-        << "smsCentreNumber, userNumbers\\[1\\], .*, ringMasks\\[4\\]; --force";
+        << "smsCentreNumber, userNumbers\\[0\\], .*, ringMasks\\[3\\]; --force";
     QTest::newRow("write: short file") << "write" << m_sample.left(4095) << QStringList() << BadFile
                                        << "is 4095 bytes long; a template is exactly 4096 bytes";
     QTest::newRow("write: long file") << "write" << m_sample + "x" << QStringList() << BadFile
@@ -491,7 +548,7 @@ void CliTest::filesRefusedBeforeThePortOpens_data()
                                          << "cannot read .*none\\.sbn";
     QTest::newRow("write: forced past its checks to a port that is not there")
         << "write" << damaged << QStringList{"--force"} << PortNotOpen
-        << "warning: these fields fail their check: smsCentreNumber, alarmMessages\\[5\\]";
+        << "warning: these fields fail their check: smsCentreNumber, alarmMessages\\[4\\]";
     QTest::newRow("show: long file") << "show" << m_sample + "x" << QStringList() << BadFile
                                      << "is 4097 bytes long";
     QTest::newRow("show: missing file") << "show" << QByteArray() << QStringList() << BadFile
@@ -833,6 +890,483 @@ void CliTest::readWhoseFileCannotBeWritten()
     QVERIFY(!QFileInfo::exists(folder.path()));
     // What was read is not lost.
     QCOMPARE(backups().size(), 1);
+}
+
+// ---- mended after review from outside ---------------------------------------------
+
+void CliTest::portNames_data()
+{
+    QTest::addColumn<QStringList>("args");   // "read --port ..." follows: -o d.sbn
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("err");        // a pattern stderr must match
+    QTest::addColumn<QString>("absent");     // a pattern it must not match
+
+    QTest::newRow("com7 in lower case") << QStringList{"com7"} << PortNotOpen << "Cannot open COM7 \\(" << "com7";
+    QTest::newRow("Com16") << QStringList{"Com16"} << PortNotOpen << "Cannot open COM16 \\(" << "^$x";
+    QTest::newRow("COM17 does not exist") << QStringList{"COM17"} << BadArguments
+                                          << "^telmira-cli read: there is no port COM17: the ports are COM1 to "
+                                             "COM16, or a device such as /dev/ttyUSB0\\n$"
+                                          << "^$x";
+    QTest::newRow("COM0 does not exist") << QStringList{"COM0"} << BadArguments << "there is no port COM0" << "^$x";
+    QTest::newRow("a device path") << QStringList{"/nonexistent/ttyUSB9"} << PortNotOpen
+                                   << "Cannot open /nonexistent/ttyUSB9: no such device" << "^$x";
+    // Nobody is asked to switch the device off and on for a port that failed.
+    QTest::newRow("no prompt before a port that did not open")
+        << QStringList{"COM9"} << PortNotOpen << "Cannot open COM9" << "switch the device|hello";
+}
+
+void CliTest::portNames()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, status);
+    QFETCH(QString, err);
+    QFETCH(QString, absent);
+
+    const QString out = m_files->filePath("d.sbn");
+    const Run run = cli(QStringList{"read", "--port"} + args + QStringList{"-o", out});
+    QCOMPARE(run.status, status);
+    QVERIFY2(QRegularExpression(err).match(run.err).hasMatch(), qPrintable(run.err));
+    QVERIFY2(!QRegularExpression(absent).match(run.err).hasMatch(), qPrintable(run.err));
+    QVERIFY(!QFileInfo::exists(out));
+}
+
+// A field named in a message is the same path as in the JSON: both count
+// from 0, so userNumbers[1] is user 2 everywhere.
+void CliTest::fieldNamesCountFromZero()
+{
+    QByteArray image = m_sample;
+    flip(image, 59);   // user 2's check byte
+    const QString path = file("t.sbn", image);
+
+    const Run checked = cli({"check", path});
+    QCOMPARE(checked.status, 1);
+    QVERIFY2(checked.out.endsWith(": userNumbers[1]\n"), qPrintable(checked.out));
+
+    const Run json = cli({"show", "--json", path});
+    QCOMPARE(json.status, 0);
+    const QJsonArray users = QJsonDocument::fromJson(json.out.toUtf8()).object()["userNumbers"].toArray();
+    QCOMPARE(users.at(1)["valid"].toBool(), false);
+    QCOMPARE(users.at(0)["valid"].toBool(), true);
+    QCOMPARE(users.at(2)["valid"].toBool(), true);
+
+    const Run refused = cli({"write", "--port", "/nonexistent/ttyUSB9", path});
+    QCOMPARE(refused.status, BadFile);
+    QVERIFY2(refused.err.contains("would get their fall-back values: userNumbers[1]; --force"),
+             qPrintable(refused.err));
+}
+
+void CliTest::check_data()
+{
+    QTest::addColumn<QByteArray>("bytes");   // empty: no file at all
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("err");
+
+    QByteArray damaged = m_sample;
+    flip(damaged, 19);
+    flip(damaged, 1125);
+    QTest::newRow("every field passes") << m_sample << 0 << "^\\S+t\\.sbn: every field passes its check\\n$" << "^$";
+    QTest::newRow("two fields fail")
+        << damaged << 1
+        << "^\\S+t\\.sbn: 2 fields fail their check and would get their fall-back values: smsCentreNumber, "
+           "alarmMessages\\[4\\]\\n$"
+        << "^$";
+    QTest::newRow("one field fails") << QByteArray(m_sample).replace(19, 1, "\x01") << 1
+                                     << "1 field fails its check and would get its fall-back value: smsCentreNumber\\n$"
+                                     << "^$";
+    QTest::newRow("blank device") << QByteArray(int(ImageSize), char(0xFF)) << 1 << "^\\S+: 42 fields fail" << "^$";
+    QTest::newRow("short file") << m_sample.left(100) << BadFile << "^$"
+                                << "^telmira-cli check: \\S+ is 100 bytes long; a template is exactly 4096 bytes\\n$";
+    QTest::newRow("missing file") << QByteArray() << BadFile << "^$" << "cannot read \\S+none\\.sbn";
+}
+
+void CliTest::check()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, status);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+
+    const Run run = cli({"check", bytes.isEmpty() ? m_files->filePath("none.sbn") : file("t.sbn", bytes)});
+    QCOMPARE(run.status, status);
+    QVERIFY2(QRegularExpression(out).match(run.out).hasMatch(), qPrintable(run.out));
+    QVERIFY2(QRegularExpression(err).match(run.err).hasMatch(), qPrintable(run.err));
+}
+
+void CliTest::templatesThroughPipes_data()
+{
+    QTest::addColumn<QStringList>("args");   // FILE stands for a copy of the sample
+    QTest::addColumn<QByteArray>("input");   // sent through a pipe
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("err");
+
+    QTest::newRow("show -") << QStringList{"show", "-"} << m_sample << 0
+                            << lineOf("Centrum SMS", "\"48601000310\"") << "^$";
+    QTest::newRow("show /dev/stdin") << QStringList{"show", "/dev/stdin"} << m_sample << 0
+                                     << lineOf("Numer użytkownika 1", "\"48601234567\"") << "^$";
+    QTest::newRow("check -") << QStringList{"check", "-"} << m_sample << 0
+                             << "^standard input: every field passes its check\\n$" << "^$";
+    QTest::newRow("diff - FILE, equal") << QStringList{"diff", "-", "FILE"} << m_sample << 0 << "^$" << "^$";
+    QTest::newRow("diff FILE -, different")
+        << QStringList{"diff", "FILE", "-"} << QByteArray(m_sample).replace(3000, 1, "B") << Different
+        << "never writes that differ \\(\\S+sample\\.sbn \\| standard input\\)" << "^$";
+    QTest::newRow("diff - -") << QStringList{"diff", "-", "-"} << m_sample << BadArguments << "^$"
+                              << "standard input can be read only once";
+    QTest::newRow("more than 4096 bytes") << QStringList{"show", "-"} << m_sample + m_sample << BadFile << "^$"
+                                          << "^telmira-cli show: standard input holds more than 4096 bytes; "
+                                             "a template is exactly 4096 bytes\\n$";
+    QTest::newRow("100 bytes") << QStringList{"show", "/dev/stdin"} << m_sample.left(100) << BadFile << "^$"
+                               << "/dev/stdin is 100 bytes long";
+    QTest::newRow("write -: the file is taken, the port tried")
+        << QStringList{"write", "--port", "/nonexistent/ttyUSB9", "-"} << m_sample << PortNotOpen << "^$"
+        << "Cannot open /nonexistent/ttyUSB9";
+    QTest::newRow("write -, short and forced")
+        << QStringList{"write", "--force", "--port", "/nonexistent/ttyUSB9", "-"} << m_sample.left(4095)
+        << PortNotOpen << "^$" << "warning: standard input is 4095 bytes long; a template is exactly 4096 bytes; "
+                                  "written all the same \\(--force\\)";
+    QTest::newRow("write -, short") << QStringList{"write", "--port", "/nonexistent/ttyUSB9", "-"}
+                                    << m_sample.left(4095) << BadFile << "^$"
+                                    << "standard input is 4095 bytes long; .*--force writes it all the same";
+}
+
+void CliTest::templatesThroughPipes()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, input);
+    QFETCH(int, status);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+
+    args.replaceInStrings(QRegularExpression("^FILE$"), file("sample.sbn", m_sample));
+    QProcess process;
+    process.start(m_cli, args);
+    QVERIFY(process.waitForStarted());
+    // A pipe has no size: the program has to read it to its end.
+    process.write(input);
+    process.closeWriteChannel();
+    QVERIFY(process.waitForFinished(10000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), status);
+    const QString stdOut = QString::fromUtf8(process.readAllStandardOutput());
+    const QString stdErr = QString::fromUtf8(process.readAllStandardError());
+    QVERIFY2(QRegularExpression(out).match(stdOut).hasMatch(), qPrintable(stdOut));
+    QVERIFY2(QRegularExpression(err).match(stdErr).hasMatch(), qPrintable(stdErr));
+}
+
+void CliTest::outputRefusedBeforeThePortOpens_data()
+{
+    QTest::addColumn<QString>("output");   // made by the test
+    QTest::addColumn<QString>("err");
+
+    QTest::newRow("/dev/null") << "/dev/null"
+                               << "cannot write /dev/null: it is not a regular file but a device, a pipe or a socket";
+    QTest::newRow("a FIFO") << "fifo" << "cannot write \\S+/fifo: it is not a regular file";
+    QTest::newRow("a read-only file") << "read-only file" << "cannot write \\S+/read-only\\.sbn: Permission denied\\n$";
+    QTest::newRow("a read-only folder") << "read-only folder"
+                                        << "cannot write \\S+/locked/d\\.sbn: the folder \\S+/locked takes no new "
+                                           "file: Permission denied\\n$";
+}
+
+// The device is read (and switched off and on) only when its settings can
+// be kept: the port named does not exist, so a status 4 would show that it
+// was tried. Permissions are a normal user's: root passes every one.
+void CliTest::outputRefusedBeforeThePortOpens()
+{
+#ifndef Q_OS_LINUX
+    QSKIP("FIFOs and another user are Linux's");
+#else
+    QFETCH(QString, output);
+    QFETCH(QString, err);
+
+    QString path = output;
+    QVERIFY(::chmod(QFile::encodeName(m_files->path()).constData(), 0777) == 0);
+    if (output == QLatin1String("fifo")) {
+        path = m_files->filePath("fifo");
+        QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0666) == 0);
+    } else if (output == QLatin1String("read-only file")) {
+        path = file("read-only.sbn", m_sample);
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    } else if (output == QLatin1String("read-only folder")) {
+        QVERIFY(QDir(m_files->path()).mkdir("locked"));
+        QVERIFY(::chmod(QFile::encodeName(m_files->filePath("locked")).constData(), 0555) == 0);
+        path = m_files->filePath("locked/d.sbn");
+    }
+
+    QProcess process;
+    if (::geteuid() == 0) {
+        // Root runs it as nobody, from a copy nobody can reach wherever the
+        // build folder is.
+        const QString copy = m_files->filePath("telmira-cli");
+        QVERIFY(QFile::copy(m_cli, copy));
+        process.setProgram(copy);
+        process.setChildProcessModifier([] {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
+                ::_exit(99);
+        });
+    }
+    const Run run = cliIn(process, {"read", "--port", "/nonexistent/ttyUSB9", "-o", path});
+    QCOMPARE(run.status, OutputNotWritten);
+    QVERIFY2(QRegularExpression(err).match(run.err).hasMatch(), qPrintable(run.err));
+    QCOMPARE(run.out, QString());
+    // Nothing left behind by the trial write.
+    if (output == QLatin1String("read-only file"))
+        QVERIFY(QDir(m_files->path()).entryList(QDir::Files | QDir::Hidden).filter(QRegularExpression("^\\.")).isEmpty());
+#endif
+}
+
+// The port box's tooltips, as lines of text.
+void CliTest::ports()
+{
+    const QString adapter = file("adapter", QByteArray());
+    QVERIFY(QDir().mkpath(portLinkFolder()));
+    const QString link = portLinkFolder() + QStringLiteral("/COM3");
+    QFile::remove(link);
+    QVERIFY(QFile::link(adapter, link));
+
+    const Run run = cli({"ports"});
+    QFile::remove(link);
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.err, QString());
+    QStringList names;
+    for (int n = 1; n <= 16; ++n)
+        names.append(QStringLiteral("COM%1").arg(n));
+    QFile::link(adapter, link);
+    const QStringList texts = describePorts(names);
+    QFile::remove(link);
+    QString expected;
+    for (int i = 0; i < names.size(); ++i)
+        expected += names.at(i).leftJustified(5) + "  " + texts.at(i) + "\n";
+    QCOMPARE(run.out, expected);
+    QVERIFY2(run.out.contains(QStringLiteral("COM3   %1 (dowiązanie %2)").arg(QFileInfo(adapter).canonicalFilePath(), link)),
+             qPrintable(run.out));
+}
+
+void CliTest::bashCompletion_data()
+{
+    QTest::addColumn<QStringList>("words");   // after telmira-cli; the last is being typed
+    QTest::addColumn<QStringList>("replies");
+
+    QTest::newRow("commands") << QStringList{""}
+                              << QStringList{"--help", "--quiet", "--version", "check", "diff", "help", "ports",
+                                             "read", "show", "write"};
+    QTest::newRow("a command begun") << QStringList{"ch"} << QStringList{"check"};
+    QTest::newRow("COM names in any case")
+        << QStringList{"read", "--port", "com1"}
+        << QStringList{"COM1", "COM10", "COM11", "COM12", "COM13", "COM14", "COM15", "COM16"};
+    QTest::newRow("options of write") << QStringList{"write", "-p", "COM1", "--"}
+                                      << QStringList{"--force", "--help", "--port", "--quiet", "--verify"};
+    QTest::newRow("templates and folders") << QStringList{"show", ""} << QStringList{"a.sbn", "sub"};
+    QTest::newRow("the output of read") << QStringList{"read", "--port", "COM1", "-o", ""}
+                                        << QStringList{"a.sbn", "sub"};
+    QTest::newRow("help COMMAND") << QStringList{"help", "p"} << QStringList{"ports"};
+}
+
+void CliTest::bashCompletion()
+{
+    QFETCH(QStringList, words);
+    QFETCH(QStringList, replies);
+
+    const QString script = QFINDTESTDATA("../cli/telmira-cli.bash");
+    QVERIFY2(!script.isEmpty(), "cli/telmira-cli.bash not found");
+    const QString bash = QStandardPaths::findExecutable("bash");
+    if (bash.isEmpty())
+        QSKIP("no bash here");
+    file("a.sbn", m_sample);
+    file("notes.txt", "x");
+    QVERIFY(QDir(m_files->path()).mkdir("sub"));
+
+    QProcess process;
+    process.setWorkingDirectory(m_files->path());
+    process.start(bash, QStringList{"-c",
+                                    "source \"$1\"; shift; COMP_WORDS=(telmira-cli \"$@\"); "
+                                    "COMP_CWORD=$#; _telmira_cli; printf '%s\\n' \"${COMPREPLY[@]}\"",
+                                    "bash", script} + words);
+    QVERIFY(process.waitForFinished(10000));
+    QCOMPARE(QString::fromUtf8(process.readAllStandardError()), QString());
+    QStringList got = QString::fromUtf8(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    got.sort();
+    QCOMPARE(got, replies);
+}
+
+// The package carries what the build installs.
+void CliTest::completionIsInstalled()
+{
+#ifndef Q_OS_LINUX
+    QSKIP("bash completion is installed on Linux");
+#else
+    const QString cmake = QStandardPaths::findExecutable("cmake");
+    if (cmake.isEmpty())
+        QSKIP("no cmake here");
+    const QString build = QFileInfo(QFileInfo(m_cli).absolutePath()).absolutePath();
+    QProcess install;
+    install.start(cmake, {"--install", build, "--prefix", m_files->filePath("usr")});
+    QVERIFY(install.waitForFinished(60000));
+    QVERIFY2(install.exitCode() == 0, install.readAllStandardError().constData());
+    QFile installed(m_files->filePath("usr/share/bash-completion/completions/telmira-cli"));
+    QVERIFY(installed.open(QIODevice::ReadOnly));
+    QFile source(QFINDTESTDATA("../cli/telmira-cli.bash"));
+    QVERIFY(source.open(QIODevice::ReadOnly));
+    QCOMPARE(installed.readAll(), source.readAll());
+#endif
+}
+
+void CliTest::countdownWhileWaitingForTheHello_data()
+{
+    QTest::addColumn<bool>("terminal");
+    QTest::newRow("on a terminal") << true;
+    QTest::newRow("in a log") << false;
+}
+
+// A port on which no hello ever comes: a pseudo-terminal nobody answers on.
+void CliTest::countdownWhileWaitingForTheHello()
+{
+#ifndef Q_OS_LINUX
+    QSKIP("needs pseudo-terminals");
+#else
+    QFETCH(bool, terminal);
+
+    const auto openPty = []() {
+        const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
+        if (master >= 0 && (::grantpt(master) != 0 || ::unlockpt(master) != 0)) {
+            ::close(master);
+            return -1;
+        }
+        return master;
+    };
+    const int device = openPty();
+    QVERIFY(device >= 0);
+    const QString port = QString::fromLocal8Bit(::ptsname(device));
+    const int screen = terminal ? openPty() : -1;
+    int screenSide = -1;
+    if (terminal) {
+        QVERIFY(screen >= 0);
+        screenSide = ::open(::ptsname(screen), O_RDWR | O_NOCTTY);
+        QVERIFY(screenSide >= 0);
+    }
+
+    QProcess process;
+    process.setChildProcessModifier([screenSide] {
+        if (screenSide >= 0)
+            ::dup2(screenSide, STDERR_FILENO);
+    });
+    process.start(m_cli, {"read", "--port", port, "-o", m_files->filePath("d.sbn")});
+    QVERIFY(process.waitForStarted());
+    if (screenSide >= 0)
+        ::close(screenSide);
+
+    QByteArray shown;
+    const auto take = [&] {
+        if (terminal) {
+            char buffer[512];
+            for (ssize_t n; (n = ::read(screen, buffer, sizeof buffer)) > 0;)
+                shown.append(buffer, n);
+        } else {
+            shown += process.readAllStandardError();
+        }
+        return shown;
+    };
+    if (terminal) {
+        // Redrawn in place as the seconds go by.
+        QTRY_VERIFY_WITH_TIMEOUT(take().contains("\rtelmira-cli: waiting for the hello, 16 s left "), 10000);
+        QVERIFY2(shown.contains("\rtelmira-cli: waiting for the hello, 18 s left \r"
+                                "telmira-cli: waiting for the hello, 17 s left \r"),
+                 shown.constData());
+    } else {
+        QTRY_VERIFY_WITH_TIMEOUT(take().contains("waiting up to 18 s for its hello"), 10000);
+        QTest::qWait(3000);
+    }
+    ::kill(pid_t(process.processId()), SIGINT);
+    QVERIFY(process.waitForFinished(5000));
+    QCOMPARE(process.exitCode(), Interrupted);
+    take();
+    if (!terminal) {
+        // A log: the wait is said once, with its length, not every second.
+        QCOMPARE(shown.count('\n'), 2);
+        QVERIFY(!shown.contains("s left"));
+    }
+    ::close(device);
+    if (screen >= 0)
+        ::close(screen);
+#endif
+}
+
+void CliTest::readToStandardOutput_data()
+{
+    QTest::addColumn<bool>("fullDisk");      // standard output is /dev/full
+    QTest::addColumn<bool>("backupKept");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("err");
+
+    QTest::newRow("to a pipe") << false << true << 0
+                               << "telmira-cli: read the settings of the device on COM\\d+ to standard output\\n$";
+    QTest::newRow("to a full disk, the backup kept")
+        << true << true << OutputNotWritten
+        << "\\ntelmira-cli read: cannot write standard output: No space left on device; the settings read are "
+           "in the backup \\S+/telmira/backups/\\d{4}-\\d\\d-\\d\\d_\\d\\d-\\d\\d-\\d\\d\\.sbn\\n$";
+    // Where the settings are is said only when they are there.
+    QTest::newRow("to a full disk, no backup either")
+        << true << false << OutputNotWritten
+        << "no backup of this read: (.*\\n)*telmira-cli read: cannot write standard output: No space left on "
+           "device; no backup of this read was kept either, so the settings read are not on the disk: read the "
+           "device again\\n$";
+}
+
+void CliTest::readToStandardOutput()
+{
+    QFETCH(bool, fullDisk);
+    QFETCH(bool, backupKept);
+    QFETCH(int, status);
+    QFETCH(QString, err);
+
+    const QString blocked = m_data.path() + "/telmira/backups";
+    if (!backupKept) {
+        QVERIFY(QDir().mkpath(m_data.path() + "/telmira"));
+        QVERIFY(!file("in-the-way", "x").isEmpty());
+        QVERIFY(QFile::rename(m_files->filePath("in-the-way"), blocked));
+    }
+    startDevice({"--template", qEnvironmentVariable("TELMIRA_SAMPLE")});
+    QProcess process;
+    process.setWorkingDirectory(m_files->path());
+    if (fullDisk)
+        process.setStandardOutputFile("/dev/full");
+    const Run run = cliIn(process, {"read", "--port", m_port, "-o", "-"}, 30000);
+    QCOMPARE(run.status, status);
+    QVERIFY2(QRegularExpression(err).match(run.err).hasMatch(), qPrintable(run.err));
+    if (status == 0) {
+        // The image and nothing else: messages go to standard error.
+        const QByteArray expected = m_sample.left(int(LinkBytes)) + QByteArray(int(LinkBytes), char(0xFF));
+        QCOMPARE(run.bytes, expected);
+    }
+    // No file named "-" or anything else.
+    QCOMPARE(QDir(m_files->path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    QCOMPARE(backups().size(), backupKept ? 1 : 0);
+    if (!backupKept)
+        QFile::remove(blocked);
+}
+
+// Quiet, a read says nothing on standard error but what must be heard: a
+// backup it removed is named even then.
+void CliTest::quietReadTellsOnlyWhatItRemoved()
+{
+    const QString folder = m_data.path() + "/telmira/backups";
+    QVERIFY(QDir().mkpath(folder));
+    const QDateTime now = QDateTime::currentDateTime();
+    for (int i = 1; i <= 50; ++i)
+        QVERIFY(!file("b", "x").isEmpty()
+                && QFile::rename(m_files->filePath("b"),
+                                 folder + now.addSecs(-60 * i).toString("/yyyy-MM-dd_HH-mm-ss'.sbn'")));
+    const QString old = folder + now.addDays(-800).toString("/yyyy-MM-dd_HH-mm-ss'.sbn'");
+    QVERIFY(!file("b", "x").isEmpty() && QFile::rename(m_files->filePath("b"), old));
+
+    startDevice({"--template", qEnvironmentVariable("TELMIRA_SAMPLE")});
+    const QString out = m_files->filePath("device.sbn");
+    const Run run = cli({"read", "-q", "--port", m_port.toLower(), "-o", out}, 30000);
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.out, QStringLiteral("Read the settings of the device on %1 into %2.\n").arg(m_port, out));
+    QCOMPARE(run.err, QStringLiteral("telmira-cli: removed the old backup %1\n").arg(old));
+    QVERIFY(!QFileInfo::exists(old));
+    QCOMPARE(backups().size(), 51);
 }
 
 QTEST_GUILESS_MAIN(CliTest)

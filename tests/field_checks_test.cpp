@@ -16,15 +16,15 @@ namespace {
 
 // Every field that has a check of its own, in record order.
 const QStringList EveryCheckedField = {
-    "smsCentreNumber", "userNumbers[1]", "userNumbers[2]", "userNumbers[3]", "userNumbers[4]",
+    "smsCentreNumber", "userNumbers[0]", "userNumbers[1]", "userNumbers[2]", "userNumbers[3]",
     "output1Permanent", "output2Permanent", "output1Auto", "output2Auto", "output1Seconds",
     "output2Seconds", "dailySmsLimit", "echoOn", "inputMask", "balanceCheckCode",
     "balanceSmsInterval", "balanceDayInterval", "testMode", "testUserIndex", "messageHeader",
-    "alarmMessages[1]", "alarmMessages[2]", "alarmMessages[3]", "alarmMessages[4]",
-    "alarmMessages[5]", "alarmMessages[6]", "alarmMessages[7]", "alarmMessages[8]",
-    "alarmMessages[9]", "alarmMessages[10]", "alarmMessages[11]", "alarmMessages[12]",
-    "alarmMessages[13]", "testMessage", "smsMasks[1]", "smsMasks[2]", "smsMasks[3]", "smsMasks[4]",
-    "ringMasks[1]", "ringMasks[2]", "ringMasks[3]", "ringMasks[4]",
+    "alarmMessages[0]", "alarmMessages[1]", "alarmMessages[2]", "alarmMessages[3]",
+    "alarmMessages[4]", "alarmMessages[5]", "alarmMessages[6]", "alarmMessages[7]",
+    "alarmMessages[8]", "alarmMessages[9]", "alarmMessages[10]", "alarmMessages[11]",
+    "alarmMessages[12]", "testMessage", "smsMasks[0]", "smsMasks[1]", "smsMasks[2]", "smsMasks[3]",
+    "ringMasks[0]", "ringMasks[1]", "ringMasks[2]", "ringMasks[3]",
 };
 
 DeviceImage sampleImage()
@@ -125,7 +125,7 @@ void FieldChecksTest::oneDamagedFieldFailsAlone_data()
     QTest::addColumn<QStringList>("failed");
 
     QTest::newRow("SMS centre check") << 19 << QStringList{"smsCentreNumber"};
-    QTest::newRow("user 2 digit") << 40 << QStringList{"userNumbers[2]"};
+    QTest::newRow("user 2 digit") << 40 << QStringList{"userNumbers[1]"};
     QTest::newRow("output 1 permanent check") << 102 << QStringList{"output1Permanent"};
     QTest::newRow("output 1 drive time") << 122 << QStringList{"output1Auto", "output1Seconds"};
     QTest::newRow("daily limit check") << 114 << QStringList{"dailySmsLimit"};
@@ -135,10 +135,10 @@ void FieldChecksTest::oneDamagedFieldFailsAlone_data()
     QTest::newRow("days interval check") << 169 << QStringList{"balanceDayInterval"};
     QTest::newRow("balance code check") << 275 << QStringList{"balanceCheckCode"};
     QTest::newRow("balance code length") << 300 << QStringList{"balanceCheckCode"};
-    QTest::newRow("SMS mask of user 2") << 345 << QStringList{"smsMasks[2]"};
-    QTest::newRow("RING mask of user 4") << 443 << QStringList{"ringMasks[4]"};
+    QTest::newRow("SMS mask of user 2") << 345 << QStringList{"smsMasks[1]"};
+    QTest::newRow("RING mask of user 4") << 443 << QStringList{"ringMasks[3]"};
     QTest::newRow("header text") << 513 << QStringList{"messageHeader"};
-    QTest::newRow("alarm message 9") << 1432 << QStringList{"alarmMessages[9]"};
+    QTest::newRow("alarm message 9") << 1432 << QStringList{"alarmMessages[8]"};
     QTest::newRow("test message check") << 2045 << QStringList{"testMessage"};
     QTest::newRow("a byte never written") << 140 << QStringList();
     QTest::newRow("past the device blocks") << 3000 << QStringList();
