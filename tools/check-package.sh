@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
 # Builds the Debian package the way the README says and checks what it holds:
-# every program in usr/bin answers --version without a display, is stripped
-# and has a man page; the desktop entry passes desktop-file-validate and its
-# icon is there at every hicolor size; the dependencies come from the shared
-# libraries. With --install it also installs the package with apt, runs the
-# installed tool, removes the package and checks that nothing is left.
+# lintian (--pedantic) finds no error and no warning; every program in
+# usr/bin answers --version without a display, is stripped (no .comment
+# either), passes hardening-check and has a man page; the desktop entry
+# passes desktop-file-validate and its icon is there at every hicolor size;
+# the AppStream metainfo passes appstreamcli validate; the copyright file is
+# machine-readable and the Debian changelog's newest entry is the package's
+# version; the dependencies come from the shared libraries. With --install it
+# also installs the package with apt, runs the installed tool, removes the
+# package and checks that nothing is left.
 #   tools/check-package.sh [--install] [BUILD_DIR]     (default build-package)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -23,7 +27,41 @@ failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 pass() { echo "ok: $*"; }
 
-bash tools/install-deps.sh desktop-file-utils
+# hardening-check on one program; prints what it found. Two of its checks
+# cannot be met as it words them, and are judged here instead:
+# - control flow protection (CET): Debian 12's C library start files carry
+#   no CET property, so no program linked there is marked for it (/usr/bin/ls
+#   is not either); --nocfprotection.
+# - FORTIFY: it fails a program whose only fortifiable calls are ones the
+#   compiler could not size (its manual calls that a false alarm). Such calls
+#   to memcpy and memmove come from the inline code of Qt and the standard
+#   library; lintian leaves those two out of its own FORTIFY check for that
+#   reason. Any other unprotected function fails.
+check_hardening() {
+    local program=$1 report fortify unprotected
+    report=$(hardening-check --nocfprotection --nofortify "$program" 2>&1) || {
+        echo "$report" | grep -E ': no' | grep -v '(ignored)' | tr -s ' \n' ' '
+        return 1
+    }
+    report=$(hardening-check --nocfprotection --verbose "$program" 2>&1) || true
+    fortify=$(echo "$report" | sed -n 's/^ *Fortify Source functions: //p')
+    unprotected=$(echo "$report" | sed -n 's/^\s*unprotected: //p' | sort -u | tr '\n' ' ')
+    case $fortify in
+        yes* | unknown*) ;;
+        "no, only unprotected functions found!")
+            if [ -n "$(echo "$unprotected" | tr ' ' '\n' | grep -vxE 'memcpy|memmove|')" ]; then
+                echo "FORTIFY: unprotected $unprotected"
+                return 1
+            fi
+            fortify="only ${unprotected% } (sizes unknown to the compiler)" ;;
+        *) echo "FORTIFY: $fortify"; return 1 ;;
+    esac
+    echo "PIE, stack protector, RELRO, BIND_NOW, FORTIFY: $fortify"
+}
+
+# lintian, and hardening-check from devscripts, for what a Debian developer
+# would run on the package; appstreamcli for the metainfo.
+bash tools/install-deps.sh desktop-file-utils lintian devscripts appstream
 
 # No build type given: the package comes from the default (release) build.
 # A new build folder leaves the tests out; one already there (CI's, after
@@ -69,10 +107,15 @@ for program in "${programs[@]}"; do
     else
         fail "$name --version answered: $out"
     fi
-    if readelf -S "$program" | grep -qE '\.(symtab|debug_info)'; then
-        fail "$name is not stripped"
+    if readelf -S "$program" | grep -qE '\.(symtab|debug_info|comment)'; then
+        fail "$name is not stripped (symbols, debugging information or .comment)"
     else
         pass "$name is stripped ($(du -h "$program" | cut -f1))"
+    fi
+    if hardened=$(check_hardening "$program"); then
+        pass "$name hardened: $hardened"
+    else
+        fail "$name hardening-check: $hardened"
     fi
     page=$(ls "$tree/usr/share/man/man1/$name.1"* 2>/dev/null | head -1)
     if [ -z "$page" ]; then
@@ -82,6 +125,24 @@ for program in "${programs[@]}"; do
         [ -z "$warnings" ] && pass "man page $(basename "$page")" || fail "man page $name: $warnings"
     fi
 done
+
+# Licence and Debian documents.
+copyright=$tree/usr/share/doc/telmira/copyright
+if [ -f "$copyright" ] \
+    && grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' "$copyright" \
+    && grep -qx 'License: Expat' "$copyright" && grep -qx 'License: LGPL-3' "$copyright"; then
+    pass "copyright file: machine-readable, Expat (MIT), Qt's LGPL-3"
+else
+    fail "usr/share/doc/telmira/copyright missing, not machine-readable or without Expat and LGPL-3"
+fi
+changelog=$tree/usr/share/doc/telmira/changelog.Debian.gz
+version=$(dpkg-deb -f "$deb" Version)
+if [ -f "$changelog" ] \
+    && [ "$(zcat "$changelog" | sed -n '1s/^telmira (\([^)]*\)) .*/\1/p')" = "$version" ]; then
+    pass "changelog.Debian.gz begins with $version"
+else
+    fail "changelog.Debian.gz missing, or its newest entry is not $version"
+fi
 
 # Desktop entry and icons.
 desktop=$tree/usr/share/applications/telmira.desktop
@@ -100,6 +161,37 @@ for size in 16 22 24 32 48 64 128 256; do
     fi
 done
 pass "icon $icon at every hicolor size"
+
+# AppStream metainfo: valid offline, launches the desktop entry, and its
+# screenshot is one of docs/screenshots/ (the address mirrors the tree).
+metainfos=("$tree"/usr/share/metainfo/*.metainfo.xml)
+metainfo=${metainfos[0]}
+if [ ${#metainfos[@]} -eq 1 ] && [ -f "$metainfo" ]; then
+    if out=$(appstreamcli validate --no-net --pedantic "$metainfo" 2>&1); then
+        pass "metainfo $(basename "$metainfo") valid"
+    else
+        fail "metainfo invalid: $out"
+    fi
+    grep -q "<launchable type=\"desktop-id\">$(basename "$desktop")</launchable>" "$metainfo" \
+        || fail "metainfo does not launch $(basename "$desktop")"
+    screenshot=$(sed -n 's|.*<image[^>]*>.*/\(docs/screenshots/[^<]*\)</image>.*|\1|p' "$metainfo")
+    [ -n "$screenshot" ] && [ -f "$screenshot" ] && pass "metainfo screenshot $screenshot" \
+        || fail "metainfo screenshot is not one of docs/screenshots/: ${screenshot:-none}"
+else
+    fail "no single usr/share/metainfo/*.metainfo.xml"
+fi
+
+# lintian as a Debian developer runs it: no error, no warning. Info and
+# pedantic tags are shown; the few that are wrong for this package are
+# overridden in cmake/debian/lintian-overrides, each with its reason.
+if out=$(lintian --pedantic --display-info --fail-on error,warning "$deb" 2>&1); then
+    tags=$(echo "$out" | grep -cE '^[EWIPX]: ' || true)
+    pass "lintian: no error or warning ($tags info or pedantic tags)"
+    echo "$out" | grep -E '^[EWIPX]: ' || true
+else
+    fail "lintian:
+$out"
+fi
 
 if [ "$install" = yes ]; then
     sudo=()
