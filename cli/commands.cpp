@@ -9,7 +9,6 @@
 #include "cli/template_input.h"
 #include "link/link_controller.h"
 #include "link/open_failure_text.h"
-#include "link/qt_serial_port.h"
 #include "link/serial_port.h"
 #include "settings/backup_store.h"
 #include "settings/decoding.h"

@@ -9,4 +9,8 @@ bool standardErrorIsTerminal()
     return isatty(STDERR_FILENO) != 0;
 }
 
+void useUtf8Console()
+{
+}
+
 } // namespace platform

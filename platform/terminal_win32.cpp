@@ -1,13 +1,41 @@
 #include "platform/terminal.h"
 
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <io.h>
 
 namespace platform {
 
+namespace {
+
+UINT consoleCodePage = 0;
+
+extern "C" void restoreConsoleCodePage()
+{
+    if (consoleCodePage != 0)
+        SetConsoleOutputCP(consoleCodePage);
+}
+
+} // namespace
+
 bool standardErrorIsTerminal()
 {
     return _isatty(_fileno(stderr)) != 0;
+}
+
+void useUtf8Console()
+{
+    // The console's code page is the console's, not the program's: the one
+    // it had is given back at exit, for whatever runs in it next.
+    const UINT current = GetConsoleOutputCP();
+    if (current == 0 || current == CP_UTF8 || consoleCodePage != 0)
+        return;
+    consoleCodePage = current;
+    SetConsoleOutputCP(CP_UTF8);
+    std::atexit(restoreConsoleCodePage);
 }
 
 } // namespace platform
