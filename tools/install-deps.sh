@@ -26,10 +26,12 @@ fi
 if [ "$windows" = yes ]; then
     # MinGW-w64 with the posix thread model (Qt needs it), the host's Qt tools
     # (moc, rcc) for the cross build, NSIS for the installer, zstd for the
-    # prebuilt Qt; Wine, Xvfb and its window lister, and socat (a null-modem
-    # cable between two pseudo-terminals) for the tests.
+    # prebuilt Qt; Wine with the X libraries and fonts its windows use, Xvfb
+    # and its window lister, and socat (a null-modem cable between two
+    # pseudo-terminals) for the tests.
     packages+=(g++-mingw-w64-x86-64-posix qt6-base-dev-tools ninja-build nsis zstd
-               wine64 xvfb x11-utils socat)
+               wine64 libxcomposite1 libxcursor1 libxfixes3 libxi6 libxinerama1 libxrandr2
+               libxrender1 libxxf86vm1 fonts-wine xvfb x11-utils socat)
 fi
 
 missing=()

@@ -106,6 +106,12 @@ Section Uninstall
     Delete "$INSTDIR\uninstall.exe"
     ; Only when empty: a file of the user's own keeps the folder.
     RMDir "$INSTDIR"
+    ; A per-user install in its default place may have made the user's
+    ; Programs folder itself; again only when empty.
+    ${If} $MultiUser.InstallMode == CurrentUser
+    ${AndIf} $INSTDIR == "$LOCALAPPDATA\Programs\${MULTIUSER_INSTALLMODE_INSTDIR}"
+        RMDir "$LOCALAPPDATA\Programs"
+    ${EndIf}
     Delete "${SHORTCUT}"
     DeleteRegKey SHCTX "${UNINSTALL_KEY}"
 SectionEnd
