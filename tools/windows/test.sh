@@ -261,6 +261,13 @@ if [ -f "$setup" ]; then
         timeout 120 "$wine" "$setup" /S "/$mode" > "$results/install-$mode.out" 2>&1 || status=$?
         wineserver -w
         check "installer /S /$mode exits 0" test "$status" = 0
+        if [ "$mode" = CurrentUser ]; then
+            # Again, over the first: that one is removed first.
+            status=0
+            timeout 120 "$wine" "$setup" /S "/$mode" >> "$results/install-$mode.out" 2>&1 || status=$?
+            wineserver -w
+            check "installer /S /$mode again over the first exits 0" test "$status" = 0
+        fi
         hive=HKCU
         [ "$mode" = AllUsers ] && hive=HKLM
         location=$("$wine" reg query "$hive\\$uninstall_key" /v InstallLocation 2> /dev/null \
