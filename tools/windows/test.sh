@@ -87,12 +87,25 @@ rm -f "$dosdevices"/com[0-9]*
 run() { "$wine" "$@"; }
 
 # --- 1. The Windows test programs.
-# Two pseudo-terminals joined as a null-modem cable, COM5 and COM6.
-socat pty,raw,echo=0,link="$tmp/cable-a" pty,raw,echo=0,link="$tmp/cable-b" 2> "$results/socat.log" &
+# Two pseudo-terminals joined as a null-modem cable, COM5 and COM6. They
+# start as a terminal does (line editing, echo, CR/LF translation): only the
+# adapter's line settings make them carry every byte unchanged.
+socat pty,link="$tmp/cable-a" pty,link="$tmp/cable-b" 2> "$results/socat.log" &
 pids+=($!)
 for _ in $(seq 50); do [ -e "$tmp/cable-a" ] && [ -e "$tmp/cable-b" ] && break; sleep 0.1; done
-ln -sfn "$(readlink -f "$tmp/cable-a")" "$dosdevices/com5"
-ln -sfn "$(readlink -f "$tmp/cable-b")" "$dosdevices/com6"
+# Registered as Wine registers a serial port, so that Windows' port list
+# (HARDWARE\DEVICEMAP\SERIALCOMM) has them; Wine reads them when it starts.
+for end in a:COM5 b:COM6; do
+    device=$(readlink -f "$tmp/cable-${end%%:*}")
+    "$wine" reg add 'HKLM\Software\Wine\Ports' /v "${end#*:}" /d "$device" /f > /dev/null 2>&1
+    ln -sfn "$device" "$dosdevices/$(echo "${end#*:}" | tr A-Z a-z)"
+done
+wineserver -k 2> /dev/null || true
+wineserver -w 2> /dev/null || true
+for _ in $(seq 100); do
+    "$wine" reg query 'HKLM\HARDWARE\DEVICEMAP\SERIALCOMM' 2> /dev/null | grep -q 'COM6' && break
+    sleep 0.2
+done
 export TELMIRA_NULL_MODEM=COM5,COM6 TELMIRA_MISSING_PORT=COM15 TELMIRA_UNDER_WINE=1
 TELMIRA_SAMPLE=$(winpath tools/sample.sbn)
 TELMIRA_APP=$(winpath "$build/telmira.exe")
@@ -105,7 +118,7 @@ for exe in "$build"/tests/*_test.exe; do
     # pass QT_* variables on to Windows programs, hence the option.)
     if grep -q '^QTEST_MAIN(' "tests/$name.cpp"; then args=(-platform minimal "${args[@]}"); fi
     status=0
-    timeout 600 "$wine" "$exe" "${args[@]}" > "$results/$name.out" 2>&1 || status=$?
+    timeout 300 "$wine" "$exe" "${args[@]}" > "$results/$name.out" 2>&1 || status=$?
     totals=$(grep '^Totals:' "$report" 2> /dev/null || true)
     if [ "$status" -eq 0 ] && [ -n "$totals" ]; then
         pass "$name: $totals"
@@ -114,6 +127,9 @@ for exe in "$build"/tests/*_test.exe; do
         grep -E '^(FAIL|QFATAL)' -A4 "$report" 2> /dev/null | head -40 >&2 || true
     fi
 done
+"$wine" reg delete 'HKLM\Software\Wine\Ports' /f > /dev/null 2>&1 || true
+wineserver -k 2> /dev/null || true
+wineserver -w 2> /dev/null || true
 rm -f "$dosdevices/com5" "$dosdevices/com6"
 
 # --- 2. telmira-cli.exe against the simulator on COM16.
