@@ -248,6 +248,14 @@ kill "$gui" 2> /dev/null || true
 check "telmira.exe --version prints the version" \
     test "$(run "$build/telmira.exe" --version 2> /dev/null | tr -d '\r')" = "telmira $version"
 
+for exe in "$build/telmira.exe" "$build/cli/telmira-cli.exe"; do
+    name=$(basename "$exe")
+    check "$name carries its version information" \
+        test "$(x86_64-w64-mingw32-strings -el "$exe" | grep -x -A1 OriginalFilename | tail -n 1)" = "$name"
+    rsrc=$(x86_64-w64-mingw32-objdump -h "$exe" | awk '$2 == ".rsrc" { print $3 }')
+    check "$name carries the icon" test "$((16#${rsrc:-0}))" -ge "$(stat -c %s app/resources/telmira.ico)"
+done
+
 # --- 4. The packages.
 zip=$out/telmira-$version-windows-x64.zip
 setup=$out/telmira-$version-setup.exe
