@@ -101,7 +101,7 @@ for end in a:COM5 b:COM6; do
     ln -sfn "$device" "$dosdevices/$(echo "${end#*:}" | tr A-Z a-z)"
 done
 wineserver -k 2> /dev/null || true
-wineserver -w 2> /dev/null || true
+timeout 120 wineserver -w 2> /dev/null || true
 for _ in $(seq 100); do
     "$wine" reg query 'HKLM\HARDWARE\DEVICEMAP\SERIALCOMM' 2> /dev/null | grep -q 'COM6' && break
     sleep 0.2
@@ -129,7 +129,7 @@ for exe in "$build"/tests/*_test.exe; do
 done
 "$wine" reg delete 'HKLM\Software\Wine\Ports' /f > /dev/null 2>&1 || true
 wineserver -k 2> /dev/null || true
-wineserver -w 2> /dev/null || true
+timeout 120 wineserver -w 2> /dev/null || true
 rm -f "$dosdevices/com5" "$dosdevices/com6"
 
 # --- 2. telmira-cli.exe against the simulator on COM16.
@@ -245,6 +245,8 @@ if command -v xwd > /dev/null; then
 fi
 kill "$gui" 2> /dev/null || true
 "$wine" taskkill /f /im telmira.exe > /dev/null 2>&1 || true
+wineserver -k 2> /dev/null || true
+timeout 120 wineserver -w 2> /dev/null || true
 check "telmira.exe --version prints the version" \
     test "$(run "$build/telmira.exe" --version 2> /dev/null | tr -d '\r')" = "telmira $version"
 
@@ -283,13 +285,13 @@ if [ -f "$setup" ]; then
     for mode in CurrentUser AllUsers; do
         status=0
         timeout 120 "$wine" "$setup" /S "/$mode" > "$results/install-$mode.out" 2>&1 || status=$?
-        wineserver -w
+        timeout 120 wineserver -w || true
         check "installer /S /$mode exits 0" test "$status" = 0
         if [ "$mode" = CurrentUser ]; then
             # Again, over the first: that one is removed first.
             status=0
             timeout 120 "$wine" "$setup" /S "/$mode" >> "$results/install-$mode.out" 2>&1 || status=$?
-            wineserver -w
+            timeout 120 wineserver -w || true
             check "installer /S /$mode again over the first exits 0" test "$status" = 0
         fi
         hive=HKCU
@@ -307,8 +309,8 @@ if [ -f "$setup" ]; then
         check "$mode: a Start menu entry" \
             test -n "$(find "$WINEPREFIX/drive_c" -name 'DOMOWY TELMIRA.lnk' -path '*Start Menu*' | head -n 1)"
         status=0
-        "$wine" "$location\\uninstall.exe" /S > "$results/uninstall-$mode.out" 2>&1 || status=$?
-        wineserver -w
+        timeout 120 "$wine" "$location\\uninstall.exe" /S > "$results/uninstall-$mode.out" 2>&1 || status=$?
+        timeout 120 wineserver -w || true
         check "$mode: the uninstaller exits 0" test "$status" = 0
         check "$mode: the uninstall entry is gone" \
             bash -c "! '$wine' reg query '$hive\\$uninstall_key' > /dev/null 2>&1"
