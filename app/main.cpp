@@ -3,7 +3,8 @@
 #include "app/first_frame.h"
 #include "app/main_window.h"
 #include "app/ui_service.h"
-#include "link/qt_serial_port.h"
+#include "link/serial_port.h"
+#include "platform/parent_console.h"
 
 #include <QApplication>
 
@@ -16,7 +17,10 @@ int main(int argc, char *argv[])
     QStringList args;
     for (int i = 1; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
-    switch (commandLineRequest(args)) {
+    const CommandLineRequest request = commandLineRequest(args);
+    if (request != CommandLineRequest::Windows)
+        platform::useParentConsole();
+    switch (request) {
     case CommandLineRequest::Help:
         std::fputs(commandLineHelp().toLocal8Bit().constData(), stdout);
         return 0;

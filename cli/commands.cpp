@@ -10,7 +10,6 @@
 #include "link/link_controller.h"
 #include "link/open_failure_text.h"
 #include "link/port_names.h"
-#include "link/qt_serial_port.h"
 #include "link/serial_port.h"
 #include "platform/terminal.h"
 #include "settings/backup_store.h"

@@ -110,7 +110,8 @@ QString help(const QString &command)
         "  -v, --version  the version\n"
         "\n"
         "Progress and errors go to standard error, results to standard output.\n"
-        "Every read also keeps a backup in ~/.local/share/telmira/backups (on Linux).\n"
+        "Every read also keeps a backup in ~/.local/share/telmira/backups (on Linux;\n"
+        "%APPDATA%\\telmira\\backups on Windows).\n"
         "See telmira-cli(1) for the exit statuses.\n");
 }
 

@@ -4,6 +4,7 @@
 #include "cli/commands.h"
 #include "cli/console.h"
 #include "cli/exit_status.h"
+#include "platform/terminal.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -14,6 +15,7 @@
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    platform::useUtf8Console();
     // The windows' name, so that both keep their backups in one folder.
     QCoreApplication::setApplicationName(QStringLiteral("telmira"));
     QCoreApplication::setApplicationVersion(QStringLiteral(TELMIRA_VERSION));

@@ -1,10 +1,11 @@
 #include "link/port_names.h"
 
+#include "platform/serial_ports.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
-#include <QSerialPortInfo>
 
 QString portLinkFolder()
 {
@@ -18,7 +19,7 @@ QString portLinkFolder()
 QStringList portCandidates(const QString &comName)
 {
 #ifdef Q_OS_WIN
-    // QSerialPort adds the \\.\ prefix itself, which COM10 and above need.
+    // The adapter adds the \\.\ prefix, which COM10 and above need.
     return {comName};
 #else
     static const QRegularExpression comPattern(QStringLiteral("^COM([1-9][0-9]{0,2})$"));
@@ -50,10 +51,10 @@ QString systemPortName(const QString &comName)
 QStringList describePorts(const QStringList &comNames)
 {
     QHash<QString, QString> descriptions;
-    const QList<QSerialPortInfo> ports = QSerialPortInfo::availablePorts();
-    for (const QSerialPortInfo &port : ports) {
-        descriptions.insert(port.systemLocation(), port.description());
-        descriptions.insert(port.portName(), port.description());
+    const QList<platform::SerialPortEntry> ports = platform::listSerialPorts();
+    for (const platform::SerialPortEntry &port : ports) {
+        descriptions.insert(port.location, port.description);
+        descriptions.insert(port.name, port.description);
     }
 
     QStringList texts;

@@ -5,8 +5,6 @@
 #include <QObject>
 #include <QSerialPort>
 
-#include <memory>
-
 // The tool's serial port on QSerialPort. Everything runs on the user-interface
 // thread; incoming bytes reach the buffer only while the event loop runs,
 // which the poll timer's rhythm gives them.
@@ -36,5 +34,3 @@ private:
     bool m_failed = false;      // a fault was seen; the close is on its way
     unsigned m_openCount = 0;   // tells a queued close which open it belongs to
 };
-
-std::unique_ptr<SerialPort> makeSystemSerialPort();

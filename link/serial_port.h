@@ -3,8 +3,11 @@
 #include <QByteArray>
 #include <QString>
 
-// The tool's one serial port, as the link controller sees it. The Qt adapter
-// (link/qt_serial_port.h) talks to the real port; tests use a fake.
+#include <memory>
+
+// The tool's one serial port, as the link controller sees it. On Linux the Qt
+// adapter (link/qt_serial_port.h) talks to the real port, on Windows the
+// Win32 one (platform/serial_port_win32.h); tests use a fake.
 class SerialPort
 {
 public:
@@ -41,3 +44,6 @@ public:
     // leaves the rest for the next call. Empty when nothing was waiting.
     virtual QByteArray read(int maxCount) = 0;
 };
+
+// The real port's adapter for the system the program was built for.
+std::unique_ptr<SerialPort> makeSystemSerialPort();

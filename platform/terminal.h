@@ -14,4 +14,9 @@ bool standardInputIsTerminal();
 // \r\n on the way out and ends input at the byte 0x1A, which templates hold.
 void setBinaryMode(std::FILE *stream);
 
+// The program writes UTF-8: on Windows a console shown its output is told so
+// for as long as the program runs (a pipe or file gets the bytes as they
+// are). Elsewhere the terminal is taken to be UTF-8 already.
+void useUtf8Console();
+
 } // namespace platform

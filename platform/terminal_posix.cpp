@@ -24,4 +24,8 @@ void setBinaryMode(std::FILE *)
     // Streams carry bytes as they are.
 }
 
+void useUtf8Console()
+{
+}
+
 } // namespace platform

@@ -1,9 +1,26 @@
 #include "platform/terminal.h"
 
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <io.h>
 
 namespace platform {
+
+namespace {
+
+UINT consoleCodePage = 0;
+
+extern "C" void restoreConsoleCodePage()
+{
+    if (consoleCodePage != 0)
+        SetConsoleOutputCP(consoleCodePage);
+}
+
+} // namespace
 
 bool standardErrorIsTerminal()
 {
@@ -23,6 +40,18 @@ bool standardInputIsTerminal()
 void setBinaryMode(std::FILE *stream)
 {
     _setmode(_fileno(stream), _O_BINARY);
+}
+
+void useUtf8Console()
+{
+    // The console's code page is the console's, not the program's: the one
+    // it had is given back at exit, for whatever runs in it next.
+    const UINT current = GetConsoleOutputCP();
+    if (current == 0 || current == CP_UTF8 || consoleCodePage != 0)
+        return;
+    consoleCodePage = current;
+    SetConsoleOutputCP(CP_UTF8);
+    std::atexit(restoreConsoleCodePage);
 }
 
 } // namespace platform

@@ -10,6 +10,14 @@
 
 namespace {
 
+// Qt's platform that draws without a display: Qt for Windows is built here
+// without the offscreen one.
+#ifdef Q_OS_WIN
+const QString Headless = QStringLiteral("minimal");
+#else
+const QString Headless = QStringLiteral("offscreen");
+#endif
+
 // The environment of a terminal without any display, with a home folder
 // of the test's own.
 QProcessEnvironment withoutDisplay(const QString &home)
@@ -46,6 +54,9 @@ Run run(const QString &program, const QStringList &args, const QProcessEnvironme
     result.exitCode = process.exitCode();
     result.out = QString::fromLocal8Bit(process.readAllStandardOutput());
     result.err = QString::fromLocal8Bit(process.readAllStandardError());
+    // Windows programs end their lines as Windows does.
+    result.out.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    result.err.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     return result;
 }
 
@@ -148,7 +159,7 @@ void CommandLineTest::otherArgumentsStartTheWindows_data()
 
     QTest::newRow("an unknown option") << QStringList{"--bogus"} << true;
     QTest::newRow("a file name") << QStringList{"settings.sbn"} << true;
-    QTest::newRow("Qt's own -platform") << QStringList{"-platform", "offscreen"} << false;
+    QTest::newRow("Qt's own -platform") << QStringList{"-platform", Headless} << false;
 }
 
 // The windows come up and, asked to, end after their first frame.
@@ -163,7 +174,7 @@ void CommandLineTest::otherArgumentsStartTheWindows()
     QVERIFY(home.isValid());
     QProcessEnvironment env = withoutDisplay(home.path());
     if (platformFromEnvironment)
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), Headless);
     env.insert(QStringLiteral("TELMIRA_EXIT_AFTER_FIRST_FRAME"), QStringLiteral("1"));
 
     const Run result = run(program(QStringLiteral("telmira")), args, env);

@@ -173,6 +173,38 @@ void MainWindowTest::portChoice()
 // are listed when the list opens, not at start-up.
 void MainWindowTest::portTooltipsComeWhenTheListOpens()
 {
+#ifdef Q_OS_WIN
+    // The system's own ports: one that is there (tools/windows/test.sh links
+    // COM5 under Wine) says what it is, a missing one says so.
+    const QString present = qEnvironmentVariable("TELMIRA_NULL_MODEM").section(QLatin1Char(','), 0, 0);
+    if (present.isEmpty())
+        QSKIP("needs a COM port that is there, named first in TELMIRA_NULL_MODEM");
+    const int presentIndex = present.mid(3).toInt() - 1;
+    const QString missing = qEnvironmentVariable("TELMIRA_MISSING_PORT", QStringLiteral("COM15"));
+    const int missingIndex = missing.mid(3).toInt() - 1;
+
+    AppFixture app;
+    TForm1 &w = *app.main;
+    for (int i = 0; i < 16; ++i)
+        QVERIFY(w.ComboBox1->itemData(i, Qt::ToolTipRole).toString().isEmpty());
+    w.ComboBox1->showPopup();
+    for (int i = 0; i < 16; ++i) {
+        QCOMPARE(w.ComboBox1->itemText(i), QStringLiteral("COM%1").arg(i + 1));
+        QVERIFY(!w.ComboBox1->itemData(i, Qt::ToolTipRole).toString().isEmpty());
+    }
+    const QString there = w.ComboBox1->itemData(presentIndex, Qt::ToolTipRole).toString();
+    QVERIFY2(there.startsWith(present + QStringLiteral(" - ")), qPrintable(there));
+    QCOMPARE(w.ComboBox1->itemData(missingIndex, Qt::ToolTipRole).toString(),
+             QStringLiteral("Brak urządzenia ") + missing);
+    w.ComboBox1->hidePopup();
+
+    w.ComboBox1->setCurrentIndex(presentIndex);
+    w.show();
+    QHelpEvent hover(QEvent::ToolTip, QPoint(5, 5), w.ComboBox1->mapToGlobal(QPoint(5, 5)));
+    QCoreApplication::sendEvent(w.ComboBox1, &hover);
+    QCOMPARE(QToolTip::text(), there);
+    QToolTip::hideText();
+#else
     QTemporaryDir files;
     const QString adapter = files.filePath(QStringLiteral("ttyACM0"));
     QFile device(adapter);
@@ -209,6 +241,7 @@ void MainWindowTest::portTooltipsComeWhenTheListOpens()
     QCOMPARE(QToolTip::text(), w.ComboBox1->itemData(2, Qt::ToolTipRole).toString());
     QToolTip::hideText();
     QFile::remove(link);
+#endif
 }
 
 void MainWindowTest::settleDelay()

@@ -1,0 +1,9 @@
+#include "platform/parent_console.h"
+
+namespace platform {
+
+void useParentConsole()
+{
+}
+
+} // namespace platform
