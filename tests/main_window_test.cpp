@@ -4,11 +4,13 @@
 #include "app/progress_window.h"
 #include "editors/messages_window.h"
 #include "editors/parameters_window.h"
-#include "support/app_fixture.h"
-#include "link/port_names.h"
-#include "support/fake_serial_port.h"
 #include "link/frames.h"
+#include "link/port_names.h"
+#include "support/app_fixture.h"
+#include "support/fake_serial_port.h"
+#ifdef Q_OS_UNIX
 #include "link/qt_serial_port.h"
+#endif
 
 #include <QAccessible>
 #include <QComboBox>
@@ -622,15 +624,17 @@ void MainWindowTest::failedOpenLeavesNoLink()
     if (systemPort && missing == 0)
         QSKIP("every COM name opens a device on this machine");
 
-    QtSerialPort *serial = nullptr;
     std::unique_ptr<AppFixture> app;
+#ifdef Q_OS_UNIX
+    QtSerialPort *serial = nullptr;
     if (systemPort) {
         auto own = std::make_unique<QtSerialPort>();
         serial = own.get();
         app = std::make_unique<AppFixture>(std::move(own));
-    } else {
-        app = std::make_unique<AppFixture>();
     }
+#endif
+    if (!app)
+        app = std::make_unique<AppFixture>();
     TForm1 &w = *app->main;
     LinkController &link = w.link();
 
@@ -643,14 +647,16 @@ void MainWindowTest::failedOpenLeavesNoLink()
     if (before == QLatin1String("attempt"))
         w.Form6->Button1->click();   // the attempt goes on behind it
     if (before == QLatin1String("up") || before == QLatin1String("read failed")) {
-        if (serial) {
 #ifdef Q_OS_UNIX
+        if (serial) {
             QVERIFY(pty.send(frames::helloAnswer()));
             QTRY_COMPARE(serial->bytesWaiting(), qint64(frames::HelloSize));
-#endif
         } else {
             app->port->feed(frames::helloAnswer());
         }
+#else
+        app->port->feed(frames::helloAnswer());
+#endif
         w.Timer1Timer();
         QVERIFY(link.connected);
         QCOMPARE(w.Label5->text(), ConnectedStatus);
