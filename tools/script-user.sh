@@ -10,11 +10,19 @@ continue_as_invoking_user() {
 }
 
 # A build folder left by a run as another user (root, usually) cannot be
-# built into; say so instead of failing half-way through the build.
+# built into; say so instead of failing half-way through the build. The list
+# of installed files that "sudo cmake --install" leaves there is root's but
+# is never built: it does not count.
 require_own_build_folder() {
-    local folder=$1
-    if [ -e "$folder" ] && { [ ! -w "$folder" ] || [ -n "$(find "$folder" -maxdepth 2 ! -user "$(id -u)" -print -quit 2> /dev/null)" ]; }; then
-        echo "$folder was made by another user ($(stat -c %U "$folder")), not by $(id -un)." >&2
+    local folder=$1 foreign
+    [ -e "$folder" ] || return 0
+    if [ -w "$folder" ]; then
+        foreign=$(find "$folder" -maxdepth 2 ! -user "$(id -u)" ! -path "$folder/install_manifest.txt" -print -quit 2> /dev/null)
+    else
+        foreign=$folder
+    fi
+    if [ -n "$foreign" ]; then
+        echo "$folder was made by another user ($(stat -c %U "$foreign") owns $foreign), not by $(id -un)." >&2
         echo "Run this as that user, or remove it (sudo rm -rf $folder) and run this again." >&2
         exit 1
     fi
