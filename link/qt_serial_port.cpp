@@ -22,17 +22,10 @@ SerialPort::OpenFailure::Kind failureKind(const QSerialPort &port, const QString
     case QSerialPort::DeviceNotFoundError:
         return Kind::NotFound;
     case QSerialPort::PermissionError: {
-#if defined(Q_OS_WIN)
-        // Windows has no per-user rights on COM ports: "access denied" means
-        // another program has it open.
-        Q_UNUSED(systemName);
-        return Kind::Busy;
-#else
         // A device the user may read and write that still refused is locked
         // or held exclusively by someone else.
         const QFileInfo device(systemName);
         return device.isReadable() && device.isWritable() ? Kind::Busy : Kind::PermissionDenied;
-#endif
     }
     default:
         return Kind::Other;
@@ -45,13 +38,9 @@ SerialPort::OpenFailure::Kind failureKind(const QSerialPort &port, const QString
 // split the device's answers between them.
 QString deviceOf(const QString &systemName)
 {
-#if defined(Q_OS_WIN)
-    return systemName;
-#else
     const QString device = QFileInfo(systemName).canonicalFilePath();
     // Nothing there: the open fails on the name as given.
     return device.isEmpty() ? systemName : device;
-#endif
 }
 
 } // namespace
