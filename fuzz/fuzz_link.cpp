@@ -62,20 +62,36 @@ void checkStored(const DeviceImage &before, const DeviceImage &after, std::uint8
     }
 }
 
-// A read moves on to the next block only on a reply, so that a damaged
-// frame never skips a block. A write moves on on an acknowledgement, or on
-// a reply, which the tool stores whatever runs and which then starts
+// A reply counts only when it is numbered as the block asked for: a late
+// device's answer to an earlier request would otherwise land one block on.
+bool replyToBlock(const frames::Received &frame, std::uint8_t block)
+{
+    return frame.kind == frames::Kind::ReadReply && frame.block == block;
+}
+
+// A poll stores bytes only from the reply to the block that was current.
+void checkReplyStored(const DeviceImage &before, const DeviceImage &after, std::uint8_t block,
+                      const QByteArray &taken)
+{
+    if (std::memcmp(before.data(), after.data(), DeviceImage::size()) != 0)
+        FUZZ_CHECK(replyToBlock(frames::classify(taken), block),
+                   "only a reply numbered as the block asked for is stored");
+}
+
+// A read moves on to the next block only on its reply, so that a damaged or
+// stale frame never skips a block. A write moves on on an acknowledgement, or
+// on a reply, which the tool stores whatever runs and which then starts
 // reading the blocks after it.
 void checkProgress(const LinkController &link, std::uint8_t blockBefore, bool readPendingBefore,
                    bool writePendingBefore, const QByteArray &taken)
 {
     if (link.currentBlock == blockBefore)
         return;
-    const frames::Kind kind = frames::classify(taken).kind;
+    const frames::Received frame = frames::classify(taken);
     if (readPendingBefore)
-        FUZZ_CHECK(kind == frames::Kind::ReadReply, "a read moves on only on a read reply");
+        FUZZ_CHECK(replyToBlock(frame, blockBefore), "a read moves on only on the reply it asked for");
     else if (writePendingBefore)
-        FUZZ_CHECK(kind == frames::Kind::WriteAck || kind == frames::Kind::ReadReply,
+        FUZZ_CHECK(frame.kind == frames::Kind::WriteAck || replyToBlock(frame, blockBefore),
                    "a write moves on only on an acknowledgement or a reply");
 }
 
@@ -156,8 +172,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             FUZZ_CHECK(*rig.image == DeviceImage(), "a read starts from a blank image");
         else
             checkStored(*imageBefore, *rig.image, blockBefore);
-        if (step == LinkStep::Poll)
+        if (step == LinkStep::Poll) {
+            checkReplyStored(*imageBefore, *rig.image, blockBefore, taken);
             checkProgress(rig.link, blockBefore, readPendingBefore, writePendingBefore, taken);
+        }
         checkState(rig.link);
         FUZZ_CHECK(waiting.size() == rig.port.waiting(), "the harness knows what waits in the port");
     }
