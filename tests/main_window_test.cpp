@@ -82,6 +82,24 @@ int missingPortNumber()
     return 0;
 }
 
+// No port has a tooltip until the list opens; then every one of COM1..COM16 has.
+bool tooltipsComeWithTheList(QComboBox &box)
+{
+    for (int i = 0; i < box.count(); ++i) {
+        if (!box.itemData(i, Qt::ToolTipRole).toString().isEmpty())
+            return false;
+    }
+    box.showPopup();
+    if (box.count() != 16)
+        return false;
+    for (int i = 0; i < box.count(); ++i) {
+        if (box.itemText(i) != QStringLiteral("COM%1").arg(i + 1)
+            || box.itemData(i, Qt::ToolTipRole).toString().isEmpty())
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 class MainWindowTest : public QObject
@@ -187,13 +205,7 @@ void MainWindowTest::portTooltipsComeWhenTheListOpens()
 
     AppFixture app;
     TForm1 &w = *app.main;
-    for (int i = 0; i < 16; ++i)
-        QVERIFY(w.ComboBox1->itemData(i, Qt::ToolTipRole).toString().isEmpty());
-    w.ComboBox1->showPopup();
-    for (int i = 0; i < 16; ++i) {
-        QCOMPARE(w.ComboBox1->itemText(i), QStringLiteral("COM%1").arg(i + 1));
-        QVERIFY(!w.ComboBox1->itemData(i, Qt::ToolTipRole).toString().isEmpty());
-    }
+    QVERIFY(tooltipsComeWithTheList(*w.ComboBox1));
     const QString there = w.ComboBox1->itemData(presentIndex, Qt::ToolTipRole).toString();
     QVERIFY2(there.startsWith(present + QStringLiteral(" - ")), qPrintable(there));
     QCOMPARE(w.ComboBox1->itemData(missingIndex, Qt::ToolTipRole).toString(),
@@ -220,14 +232,7 @@ void MainWindowTest::portTooltipsComeWhenTheListOpens()
     AppFixture app;
     TForm1 &w = *app.main;
     w.ComboBox1->setCurrentIndex(4);
-    for (int i = 0; i < 16; ++i)
-        QVERIFY(w.ComboBox1->itemData(i, Qt::ToolTipRole).toString().isEmpty());
-
-    w.ComboBox1->showPopup();
-    for (int i = 0; i < 16; ++i) {
-        QCOMPARE(w.ComboBox1->itemText(i), QStringLiteral("COM%1").arg(i + 1));
-        QVERIFY(!w.ComboBox1->itemData(i, Qt::ToolTipRole).toString().isEmpty());
-    }
+    QVERIFY(tooltipsComeWithTheList(*w.ComboBox1));
     QCOMPARE(w.ComboBox1->itemData(2, Qt::ToolTipRole).toString(),
              QFileInfo(adapter).canonicalFilePath() + QStringLiteral(" (dowiązanie %1)").arg(link));
     w.ComboBox1->hidePopup();
