@@ -85,6 +85,11 @@ fi
 dosdevices=$WINEPREFIX/dosdevices
 rm -f "$dosdevices"/com[0-9]*
 run() { "$wine" "$@"; }
+# One server for a stretch of runs, its own output in its own log. A server
+# that a program starts in passing ends a few seconds after the program, and
+# writes into that program's error output; a program started in that moment
+# can fail without a word (seen once: a test program, no result, exit 1).
+server_up() { wineserver -p >> "$results/wineserver.log" 2>&1; }
 
 # --- 1. The Windows test programs.
 # Two pseudo-terminals joined as a null-modem cable, COM5 and COM6. They
@@ -102,6 +107,7 @@ for end in a:COM5 b:COM6; do
 done
 wineserver -k 2> /dev/null || true
 timeout 120 wineserver -w 2> /dev/null || true
+server_up
 for _ in $(seq 100); do
     "$wine" reg query 'HKLM\HARDWARE\DEVICEMAP\SERIALCOMM' 2> /dev/null | grep -q 'COM6' && break
     sleep 0.2
@@ -123,7 +129,7 @@ for exe in "$build"/tests/*_test.exe; do
     if [ "$status" -eq 0 ] && [ -n "$totals" ]; then
         pass "$name: $totals"
     else
-        fail "$name (exit $status): ${totals:-no results}; see $report"
+        fail "$name (exit $status): ${totals:-no results}; see $report and $results/$name.out"
         grep -E '^(FAIL|QFATAL)' -A4 "$report" 2> /dev/null | head -40 >&2 || true
     fi
 done
@@ -131,6 +137,7 @@ done
 wineserver -k 2> /dev/null || true
 timeout 120 wineserver -w 2> /dev/null || true
 rm -f "$dosdevices/com5" "$dosdevices/com6"
+server_up
 
 # --- 2. telmira-cli.exe against the simulator on COM16.
 cli=$build/cli/telmira-cli.exe
