@@ -5,7 +5,10 @@
 #   ./test.sh --sanitize   AddressSanitizer + UndefinedBehaviorSanitizer build in build-asan/
 #   ./test.sh --long       also the long run (ctest label "long", about 11 minutes),
 #                          which is otherwise left out; CI runs it
-# The two options may be given together.
+#   ./test.sh --windows    then also the Windows build, its zip and installer,
+#                          and their tests under Wine (tools/windows/build.sh and
+#                          test.sh, about 6 minutes with the prebuilt Qt); CI runs it
+# The options may be given together.
 set -euo pipefail
 cd "$(dirname "$0")"
 . tools/script-user.sh
@@ -16,6 +19,7 @@ continue_as_invoking_user bash ./test.sh "$@"
 build=build
 flags=()
 select=(-LE long)
+windows=no
 for arg in "$@"; do
     case $arg in
         --sanitize)
@@ -25,7 +29,8 @@ for arg in "$@"; do
             export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
             ;;
         --long) select=() ;;
-        *) echo "unknown option $arg (--sanitize, --long)" >&2; exit 2 ;;
+        --windows) windows=yes ;;
+        *) echo "unknown option $arg (--sanitize, --long, --windows)" >&2; exit 2 ;;
     esac
 done
 require_own_build_folder "$build"
@@ -34,3 +39,8 @@ cmake -S . -B "$build" "${flags[@]}" > /dev/null
 cmake --build "$build" -j"$(nproc)"
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "$build" --output-on-failure -j2 "${select[@]}"
+
+if [ "$windows" = yes ]; then
+    bash tools/windows/build.sh
+    bash tools/windows/test.sh
+fi
