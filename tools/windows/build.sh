@@ -10,7 +10,8 @@
 # Qt for Windows, the first that is there:
 #   1. $TELMIRA_QT_WINDOWS: a tree already unpacked or built (its lib/cmake/Qt6);
 #   2. the prebuilt tree qt-6.4.2-mingw-x86_64.tar.zst: $TELMIRA_QT_WINDOWS_ARCHIVE,
-#      or shared/windows/ beside the repository or beside any folder above it;
+#      or shared/windows/ beside the repository or beside any folder above it
+#      (or above the local repository it was cloned from);
 #      unpacked once into build-windows/qt/;
 #   3. otherwise built from Debian's qt6-base source into build-windows/qt/ by
 #      tools/windows/build-qt.sh: needs root (apt-get, a deb-src entry) and
@@ -40,13 +41,22 @@ find_archive() {
         echo "$TELMIRA_QT_WINDOWS_ARCHIVE"
         return
     fi
-    local dir=$root
-    while [ "$dir" != / ]; do
-        dir=$(dirname "$dir")
-        if [ -f "$dir/shared/windows/$archive_name" ]; then
-            echo "$dir/shared/windows/$archive_name"
-            return
-        fi
+    local start origin
+    # A clone made in a temporary folder (as CI makes one) has the prebuilt
+    # tree beside the repository it was cloned from, not beside itself.
+    origin=$(git -C "$root" config --get remote.origin.url 2> /dev/null || true)
+    origin=${origin#file://}
+    for start in "$root" "$origin"; do
+        case $start in /*) ;; *) continue ;; esac
+        [ -d "$start" ] || continue
+        local dir=$start
+        while [ "$dir" != / ]; do
+            dir=$(dirname "$dir")
+            if [ -f "$dir/shared/windows/$archive_name" ]; then
+                echo "$dir/shared/windows/$archive_name"
+                return
+            fi
+        done
     done
 }
 
