@@ -468,15 +468,9 @@ void TForm1::readCompleted()
 {
     // Nothing of this reaches the windows: a backup that fails must not
     // disturb the read.
-    const BackupStore::Result result = BackupStore().save(deviceImage);
-    if (!result.ok())
-        qWarning().noquote() << QStringLiteral("telmira: no backup of this read: %1").arg(result.error);
-    for (const QString &path : result.removed)
-        qWarning().noquote() << QStringLiteral("telmira: removed the old backup %1").arg(path);
-    for (const QString &path : result.notRemoved)
-        qWarning().noquote() << QStringLiteral("telmira: cannot remove the old backup %1").arg(path);
-    if (!result.laterThanClock.isEmpty())
-        qWarning().noquote() << QStringLiteral("telmira: %1").arg(result.clockWarning());
+    const QStringList warnings = BackupStore().save(deviceImage).warnings();
+    for (const QString &warning : warnings)
+        qWarning().noquote() << QStringLiteral("telmira: %1").arg(warning);
 }
 
 void TForm1::restartPollTimer()

@@ -190,13 +190,6 @@ void DeviceSession::readCompleted()
     m_backupPath = backup.path;
     if (backup.ok())
         m_backupNotes.append(QStringLiteral("backup saved as %1").arg(backup.path));
-    else
-        m_backupWarnings.append(QStringLiteral("no backup of this read: %1").arg(backup.error));
     // Whatever is removed is named, quiet or not.
-    for (const QString &path : backup.removed)
-        m_backupWarnings.append(QStringLiteral("removed the old backup %1").arg(path));
-    for (const QString &path : backup.notRemoved)
-        m_backupWarnings.append(QStringLiteral("cannot remove the old backup %1").arg(path));
-    if (!backup.laterThanClock.isEmpty())
-        m_backupWarnings.append(backup.clockWarning());
+    m_backupWarnings = backup.warnings();
 }

@@ -70,6 +70,20 @@ QString BackupStore::Result::clockWarning() const
         .arg(laterThanClock);
 }
 
+QStringList BackupStore::Result::warnings() const
+{
+    QStringList lines;
+    if (!ok())
+        lines << QStringLiteral("no backup of this read: %1").arg(error);
+    for (const QString &old : removed)
+        lines << QStringLiteral("removed the old backup %1").arg(old);
+    for (const QString &old : notRemoved)
+        lines << QStringLiteral("cannot remove the old backup %1").arg(old);
+    if (!laterThanClock.isEmpty())
+        lines << clockWarning();
+    return lines;
+}
+
 QDateTime BackupStore::timeOfName(const QString &fileName)
 {
     return parseName(fileName).made;

@@ -46,6 +46,9 @@ public:
         bool ok() const { return error.isEmpty(); }
         // laterThanClock in a sentence for the user; empty when it is.
         QString clockWarning() const;
+        // What the user is always told of this save, one sentence each: a
+        // backup not made, every old backup removed or left, a clock behind.
+        QStringList warnings() const;
     };
     Result save(const DeviceImage &image, const QDateTime &now = QDateTime::currentDateTime());
 
