@@ -48,6 +48,11 @@ QString systemPortName(const QString &comName)
     return candidates.first();
 }
 
+QStringList extraPortNames()
+{
+    return {};
+}
+
 QStringList describePorts(const QStringList &comNames)
 {
     QHash<QString, QString> descriptions;

@@ -19,6 +19,11 @@ QStringList portCandidates(const QString &comName);
 // as the device simulator's pseudo-terminal.
 QString portLinkFolder();
 
+// Every port present on this computer that none of COM1..COM16 reaches, by
+// the name that opens it, in the order the port box lists them after the
+// sixteen. Lists the system's ports: call it when the answer is needed.
+QStringList extraPortNames();
+
 // For each name, in words, what it opens on this machine: the device with
 // the system's description of it ("/dev/ttyUSB0 - FT232R USB UART"), or that
 // nothing is there. Lists the system's serial ports once for all the names,
