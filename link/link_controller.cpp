@@ -281,10 +281,7 @@ bool LinkController::portLostStep()
     programming = false;
     readPending = false;
     writePending = false;
-    helloReplyPending = false;
-    closeConnectPending = false;
     watchdogArmed = false;
-    watchdogTicks = 0;
     showLinkBroken();
     return true;
 }

@@ -907,6 +907,34 @@ void LinkControllerTest::lostPortWithoutALinkWaitsForTheNextConnect()
     silent.port.vanish();
     silent.watch(10);
     QCOMPARE(silent.view.linkBrokenShown, 1);
+    silent.view.closeLinkBroken();
+    silent.link.connected = false;      // as the window's OK does
+
+    // After that window, a port lost under the next link is told again.
+    QVERIFY(silent.link.Start_Connect(QStringLiteral("COM3")));
+    silent.port.feed(frames::helloAnswer());
+    silent.poll();
+    QVERIFY(silent.link.connected);
+    silent.port.vanish();
+    silent.watch();
+    QCOMPARE(silent.view.linkBrokenShown, 2);
+
+    // A loss is told once: a write started on the lost port without a new
+    // connect sends nothing and runs to its time-out, as any write without
+    // a link does.
+    Rig lost;
+    lost.connect();
+    lost.port.vanish();
+    lost.watch();
+    QCOMPARE(lost.view.linkBrokenShown, 1);
+    lost.view.closeLinkBroken();
+    lost.link.Start_Write();
+    for (int tick = 0; tick < 51; ++tick) {
+        QVERIFY(lost.pollSent().isEmpty());
+        lost.watch();
+    }
+    QCOMPARE(lost.view.writeText, WriteFailed);
+    QCOMPARE(lost.view.linkBrokenShown, 1);
 }
 
 QTEST_GUILESS_MAIN(LinkControllerTest)
