@@ -138,6 +138,11 @@ int failed(const QString &command, Outcome outcome, const QString &portName, con
     case Outcome::LinkBroken:
         complain(command, QStringLiteral("the device stopped answering during the %1").arg(during));
         return exit_status::TimedOut;
+    case Outcome::PortLost:
+        complain(command, QStringLiteral("the port %1 was lost during the %2: the adapter or cable was "
+                                         "disconnected; plug it in again and run the command again")
+                              .arg(portName, during));
+        return exit_status::PortLost;
     case Outcome::Interrupted:
         complain(command, QStringLiteral("interrupted during the %1").arg(during));
         return interruptedStatus();
@@ -431,7 +436,8 @@ int write(const QStringList &args)
         outcome = session.writeDevice(image);
     if (outcome != Outcome::Done) {
         const int status = failed(command, outcome, portName, *serial, QStringLiteral("write"));
-        if (outcome == Outcome::TimedOut || outcome == Outcome::LinkBroken || outcome == Outcome::Interrupted)
+        if (outcome == Outcome::TimedOut || outcome == Outcome::LinkBroken || outcome == Outcome::PortLost
+            || outcome == Outcome::Interrupted)
             complain(command, QStringLiteral("the device may now hold a partly written configuration; "
                                              "write it again"));
         return status;

@@ -67,6 +67,9 @@ DeviceSession::Outcome DeviceSession::readDevice(const QString &what)
     m_backupPath.clear();
     m_backupNotes.clear();
     m_backupWarnings.clear();
+    // A port lost since the last operation ended takes no request.
+    if (m_link.portLost)
+        return Outcome::PortLost;
     m_link.Start_Read();
     if (!m_link.reading)
         return Outcome::LinkBroken;   // refused: the link is down
@@ -83,6 +86,8 @@ DeviceSession::Outcome DeviceSession::readDevice(const QString &what)
 DeviceSession::Outcome DeviceSession::writeDevice(const DeviceImage &image)
 {
     m_image = image;
+    if (m_link.portLost)
+        return Outcome::PortLost;
     // As the messages window's write button does before it starts a write.
     m_link.watchdogArmed = false;
     m_link.Start_Write();
@@ -170,7 +175,7 @@ void DeviceSession::afterWatch()
 
 void DeviceSession::showLinkBroken(std::function<void()> afterClosed)
 {
-    finish(Outcome::LinkBroken);
+    finish(m_link.portLost ? Outcome::PortLost : Outcome::LinkBroken);
     // Nobody is there to press OK: the rest of the watch tick runs now.
     if (afterClosed)
         afterClosed();

@@ -29,6 +29,7 @@ public:
         NoHello,        // the connect time-out
         TimedOut,       // the read or write time-out
         LinkBroken,     // the device fell silent after the connect
+        PortLost,       // the port failed under the link: adapter or cable pulled out
         Interrupted,
     };
 

@@ -14,6 +14,7 @@ inline constexpr int NoHello = 5;          // nothing from the device within the
 inline constexpr int TimedOut = 6;         // read or write time-out, or the device fell silent
 inline constexpr int VerifyMismatch = 7;
 inline constexpr int OutputNotWritten = 8;
+inline constexpr int PortLost = 9;         // the port failed under the link: adapter or cable pulled out
 inline constexpr int Interrupted = 130;    // Ctrl+C; SIGTERM gives 143, as shells count
 
 } // namespace exit_status

@@ -60,8 +60,8 @@ QString help(const QString &command)
             "  -h, --help         this text\n"
             "\n"
             "Exit status: 0 read, 2 bad arguments, 4 port did not open, 5 no hello from the\n"
-            "device, 6 read time-out, 8 FILE cannot be written, 130 interrupted (143 for\n"
-            "SIGTERM).\n");
+            "device, 6 read time-out, 8 FILE cannot be written, 9 the port was lost (the\n"
+            "adapter or cable was disconnected), 130 interrupted (143 for SIGTERM).\n");
     if (command == QLatin1String("write"))
         return QStringLiteral(
             "Usage: telmira-cli write --port PORT FILE [--verify] [--force] [--quiet]\n"
@@ -78,8 +78,8 @@ QString help(const QString &command)
             "\n"
             "Exit status: 0 written, 2 bad arguments, 3 FILE unreadable or invalid,\n"
             "4 port did not open, 5 no hello from the device, 6 write or read-back\n"
-            "time-out, 7 the device holds something else than FILE, 130 interrupted\n"
-            "(143 for SIGTERM).\n");
+            "time-out, 7 the device holds something else than FILE, 9 the port was lost\n"
+            "(the adapter or cable was disconnected), 130 interrupted (143 for SIGTERM).\n");
     if (command == QLatin1String("ports"))
         return QStringLiteral(
             "Usage: telmira-cli ports\n"

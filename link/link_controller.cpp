@@ -64,6 +64,7 @@ void LinkController::setWriteBar(int value)
 
 bool LinkController::Start_Connect(const QString &portName)
 {
+    portLost = false;
     connected = false;
     connecting = false;
     watchdogTicks = 0;
@@ -244,18 +245,54 @@ void LinkController::Timer1Timer()
 
 void LinkController::Timer2Timer()
 {
+    if (portLostStep())
+        return;
     if (watchdogArmed) {
         if (watchdogTicks >= WatchdogLimit) {
             // Disarmed first: ticks keep coming while the window is up and
             // must not show it a second time.
             watchdogArmed = false;
             watchdogTicks = 0;
-            m_view.showLinkBroken([this] { watchAfterWatchdog(); });
+            showLinkBroken();
             return;
         }
         ++watchdogTicks;
     }
     watchAfterWatchdog();
+}
+
+// A port that failed under the link (an adapter pulled out, a USB cable
+// gone) carries nothing until the next connect: the link is broken now, not
+// after the watchdog's or a transfer's time-out, whatever was running. A
+// port lost while no link was made or being made is left to the next
+// connect, which opens it afresh.
+bool LinkController::portLostStep()
+{
+    if (portLost || m_linkBrokenUp || !m_port.isLost())
+        return false;
+    if (!connecting && !connected && !reading && !programming)
+        return false;
+    portLost = true;
+    if (reading)
+        readFailed = true;
+    connecting = false;
+    connected = false;
+    reading = false;
+    programming = false;
+    readPending = false;
+    writePending = false;
+    watchdogArmed = false;
+    showLinkBroken();
+    return true;
+}
+
+void LinkController::showLinkBroken()
+{
+    m_linkBrokenUp = true;
+    m_view.showLinkBroken([this] {
+        m_linkBrokenUp = false;
+        watchAfterWatchdog();
+    });
 }
 
 void LinkController::watchAfterWatchdog()

@@ -92,6 +92,9 @@ public:
     bool closeConnectPending = false;
     int closeConnectTicks = 0;
     bool readFailed = false;
+    // The port failed under the link (its adapter pulled out) and the link
+    // was given up for it; cleared by the next connect.
+    bool portLost = false;
 
     int connectBar = 0;
     int readBar = 0;
@@ -103,6 +106,8 @@ private:
     void setWriteBar(int value);
     void acknowledged(std::uint8_t block);
     void replyReceived(const QByteArray &data);
+    bool portLostStep();
+    void showLinkBroken();
     void watchAfterWatchdog();   // steps 2..8 of the watch tick
     void closeConnectStep();
     void connectingStep();
@@ -113,4 +118,5 @@ private:
     DeviceSettings &m_settings;
     SerialPort &m_port;
     LinkView &m_view;
+    bool m_linkBrokenUp = false;
 };

@@ -136,8 +136,8 @@ void QtSerialPort::onError(QSerialPort::SerialPortError error)
     if (!m_port.isOpen() || m_failed)
         return;
     // An unplugged adapter makes Qt report read errors without end, one core
-    // at full load. The first one closes the port; from then on the link
-    // sees a silent device. The close is queued: the error comes from inside
+    // at full load. The first one closes the port and marks it lost, which
+    // the link reports at once. The close is queued: the error comes from inside
     // the port's own notifier, which must not be torn down under it.
     m_failed = true;
     const unsigned openCount = m_openCount;

@@ -21,6 +21,8 @@ public:
     OpenFailure openFailure() const override { return m_openFailure; }
     void close() override;
     bool isUsable() const override;
+    // A read or write error or a hang-up after the open (onError).
+    bool isLost() const override { return m_failed; }
     void write(const QByteArray &bytes) override;
     QByteArray read(int maxCount) override;
 

@@ -37,6 +37,12 @@ public:
     // False before the first open, after a failed open and after the port
     // has gone away (an unplugged adapter).
     virtual bool isUsable() const = 0;
+    // True once the open port has failed under the tool: the system refused
+    // a read or a write on it or reported a hang-up, as when its adapter is
+    // pulled out. Unlike a port never opened or closed by the tool, nothing
+    // more will pass until it is opened again. The next open() or close()
+    // clears it.
+    virtual bool isLost() const { return false; }
     // Returns only when the last byte has left the port; sends nothing
     // without a usable port.
     virtual void write(const QByteArray &bytes) = 0;

@@ -46,6 +46,7 @@ constexpr int NoHello = 5;
 constexpr int TimedOut = 6;
 constexpr int VerifyMismatch = 7;
 constexpr int OutputNotWritten = 8;
+constexpr int PortLost = 9;
 constexpr int Interrupted = 130;
 constexpr int Terminated = 143;
 
@@ -140,6 +141,8 @@ private slots:
     void readToStandardOutput_data();
     void readToStandardOutput();
     void quietReadTellsOnlyWhatItRemoved();
+    void pulledAdapterIsToldAtOnce_data();
+    void pulledAdapterIsToldAtOnce();
 
 private:
     Run cli(const QStringList &args, int timeoutMs = 10000);
@@ -1367,6 +1370,50 @@ void CliTest::quietReadTellsOnlyWhatItRemoved()
     QCOMPARE(run.err, QStringLiteral("telmira-cli: removed the old backup %1\n").arg(old));
     QVERIFY(!QFileInfo::exists(old));
     QCOMPARE(backups().size(), 51);
+}
+
+void CliTest::pulledAdapterIsToldAtOnce_data()
+{
+    QTest::addColumn<QStringList>("command");
+    QTest::addColumn<int>("frames");   // the simulator's line closes after these
+    QTest::addColumn<QString>("err");
+
+    // The hello answer and the request for block 0.
+    QTest::newRow("read") << QStringList{"read"} << 2 << "was lost during the read";
+    // The hello answer and block 0.
+    QTest::newRow("write") << QStringList{"write"} << 2
+                           << "was lost during the write.*\\n.*partly written configuration";
+    // The hello answer, four blocks, two read requests.
+    QTest::newRow("verify: in the read-back") << QStringList{"write", "--verify"} << 7
+                                              << "was lost during the read-back";
+}
+
+// An adapter pulled out during a transfer (the simulator closes its line, as
+// an unplugged adapter does) is told as such when it happens, with its own
+// status, not after the time-out as a device that stopped answering.
+void CliTest::pulledAdapterIsToldAtOnce()
+{
+    QFETCH(QStringList, command);
+    QFETCH(int, frames);
+    QFETCH(QString, err);
+
+    startDevice({"--vanish-after", QString::number(frames)});
+    const QString out = m_files->filePath("device.sbn");
+    QStringList args = command + QStringList{"--port", m_port};
+    args += command.constFirst() == QLatin1String("read") ? QStringList{"-o", out}
+                                                         : QStringList{file("sample.sbn", m_sample)};
+    QElapsedTimer clock;
+    clock.start();
+    const Run run = cli(args, 40000);
+    const qint64 took = clock.elapsed();
+    QCOMPARE(run.status, PortLost);
+    QVERIFY2(QRegularExpression("the port COM\\d+ " + err).match(run.err).hasMatch(), qPrintable(run.err));
+    QVERIFY2(run.err.contains("the adapter or cable was disconnected"), qPrintable(run.err));
+    QTRY_VERIFY_WITH_TIMEOUT(m_device->count("vanishing") > 0, 3000);
+    // A transfer's time-out is 15.3 s; the whole run here takes a few.
+    QVERIFY2(took < 9000, qPrintable(QStringLiteral("%1 ms").arg(took)));
+    QCOMPARE(run.out, QString());
+    QVERIFY(!QFileInfo::exists(out));
 }
 
 QTEST_GUILESS_MAIN(CliTest)

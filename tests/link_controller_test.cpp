@@ -152,6 +152,9 @@ private slots:
     void replyNumberedOtherwiseIsDropped_data();
     void replyNumberedOtherwiseIsDropped();
     void lateDeviceFillsEveryBlockInPlace();
+    void lostPortBreaksTheLinkAtOnce_data();
+    void lostPortBreaksTheLinkAtOnce();
+    void lostPortWithoutALinkWaitsForTheNextConnect();
 };
 
 void LinkControllerTest::completeRead()
@@ -267,21 +270,18 @@ void LinkControllerTest::damagedReplyIsAskedForAgain()
 void LinkControllerTest::transferTimeOut_data()
 {
     QTest::addColumn<bool>("write");
-    QTest::addColumn<bool>("adapterVanishes");
     QTest::addColumn<QString>("failureText");
     QTest::addColumn<bool>("connectedAfter");
     QTest::addColumn<QString>("statusAfter");
 
-    QTest::newRow("read, silent device") << false << false << ReadFailed << false << ReadFailedStatus;
-    QTest::newRow("read, adapter unplugged") << false << true << ReadFailed << false << ReadFailedStatus;
-    QTest::newRow("write, silent device") << true << false << WriteFailed << true << ConnectedStatus;
-    QTest::newRow("write, adapter unplugged") << true << true << WriteFailed << true << ConnectedStatus;
+    // An adapter pulled out is not waited for: lostPortBreaksTheLinkAtOnce.
+    QTest::newRow("read, silent device") << false << ReadFailed << false << ReadFailedStatus;
+    QTest::newRow("write, silent device") << true << WriteFailed << true << ConnectedStatus;
 }
 
 void LinkControllerTest::transferTimeOut()
 {
     QFETCH(bool, write);
-    QFETCH(bool, adapterVanishes);
     QFETCH(QString, failureText);
     QFETCH(bool, connectedAfter);
     QFETCH(QString, statusAfter);
@@ -294,8 +294,6 @@ void LinkControllerTest::transferTimeOut()
     } else {
         rig.link.Start_Read();
     }
-    if (adapterVanishes)
-        rig.port.vanish();
     const QByteArray repeated = write ? frames::blockWrite(rig.image, 0) : frames::readRequest(0);
     const QString &runningText = write ? WriteRunning : ReadRunning;
     const QString &shownText = write ? rig.view.writeText : rig.view.readText;
@@ -304,7 +302,7 @@ void LinkControllerTest::transferTimeOut()
     for (int tick = 1; tick <= 50; ++tick) {
         if (tick % 3 == 0) {
             const QList<QByteArray> sent = rig.pollSent();
-            QCOMPARE(sent, adapterVanishes ? QList<QByteArray>{} : QList<QByteArray>{repeated});
+            QCOMPARE(sent, QList<QByteArray>{repeated});
         }
         rig.watch();
         QCOMPARE(shownText, runningText);
@@ -328,7 +326,7 @@ void LinkControllerTest::transferTimeOut()
     QCOMPARE(rig.view.linkBrokenShown, 0);
 
     // A failed write leaves the link up: the next write needs no new connect.
-    if (write && !adapterVanishes) {
+    if (write) {
         rig.link.Start_Write();
         QCOMPARE(rig.view.writeText, WriteRunning);
         QCOMPARE(rig.pollSent(), QList<QByteArray>{frames::blockWrite(rig.image, 0)});
@@ -799,6 +797,144 @@ void LinkControllerTest::lateDeviceFillsEveryBlockInPlace()
     QCOMPARE(rig.view.readsCompleted, 1);
     // Two polls a block, and one to ask for block 0 the first time.
     QCOMPARE(polls, 9);
+}
+
+void LinkControllerTest::lostPortBreaksTheLinkAtOnce_data()
+{
+    QTest::addColumn<QString>("during");
+    QTest::newRow("connecting") << "connect";
+    QTest::newRow("connected, nothing running") << "idle";
+    QTest::newRow("reading") << "read";
+    QTest::newRow("writing") << "write";
+    QTest::newRow("after a complete read") << "after read";
+}
+
+// A port that fails under the link (its adapter pulled out) carries nothing
+// until the next connect: the link-broken window comes at the next watch
+// tick, not after the watchdog or a transfer has timed out, and a connect
+// after the adapter is back gives a working link.
+void LinkControllerTest::lostPortBreaksTheLinkAtOnce()
+{
+    QFETCH(QString, during);
+    Rig rig;
+    const QByteArray device = deviceSettings();
+    if (during == QLatin1String("connect")) {
+        rig.link.Start_Connect(QStringLiteral("COM3"));
+    } else {
+        rig.connect();
+        if (during == QLatin1String("read")) {
+            rig.link.Start_Read();
+            rig.pollSent();
+        } else if (during == QLatin1String("write")) {
+            rig.link.watchdogArmed = false;   // as the write button does
+            rig.link.Start_Write();
+            rig.pollSent();
+        } else if (during == QLatin1String("after read")) {
+            rig.link.Start_Read();
+            for (int n = 0; n < 4; ++n) {
+                rig.port.feed(reply(n, block(device, n)));
+                rig.poll();
+            }
+            QCOMPARE(rig.view.readsCompleted, 1);
+        }
+    }
+    rig.watch(2);
+    const QString readText = rig.view.readText;
+    const QString writeText = rig.view.writeText;
+    const QString status = rig.view.status;
+
+    rig.port.vanish();
+    rig.poll();
+    QCOMPARE(rig.view.linkBrokenShown, 0);
+    rig.watch();
+    QCOMPARE(rig.view.linkBrokenShown, 1);
+    QVERIFY(rig.link.portLost);
+    QVERIFY(!rig.link.connected);
+    QVERIFY(!rig.link.connecting);
+    QVERIFY(!rig.link.reading);
+    QVERIFY(!rig.link.programming);
+    QVERIFY(!rig.link.readPending);
+    QVERIFY(!rig.link.writePending);
+    QVERIFY(!rig.link.watchdogArmed);
+    // A read cut off does not count as one the parameters window may show.
+    QCOMPARE(rig.link.readFailed, during == QLatin1String("read"));
+    QCOMPARE(rig.view.readsCompleted, during == QLatin1String("after read") ? 1 : 0);
+
+    // Ticks go on behind the window without showing it again.
+    rig.watch(5);
+    QCOMPARE(rig.view.linkBrokenShown, 1);
+    rig.view.closeLinkBroken();
+    rig.watch(200);
+    QCOMPARE(rig.view.linkBrokenShown, 1);
+    // No time-out text follows the window: the operation has ended.
+    QCOMPARE(rig.view.readText, readText);
+    QCOMPARE(rig.view.writeText, writeText);
+    QCOMPARE(rig.view.status, status);
+
+    // The adapter is plugged in again: connect and read as ever.
+    QVERIFY(rig.link.Start_Connect(QStringLiteral("COM3")));
+    QVERIFY(!rig.link.portLost);
+    rig.port.feed(frames::helloAnswer());
+    QCOMPARE(rig.pollSent(), QList<QByteArray>{frames::helloAnswer()});
+    QVERIFY(rig.link.connected);
+    rig.link.Start_Read();
+    QCOMPARE(rig.pollSent(), QList<QByteArray>{frames::readRequest(0)});
+    rig.port.feed(reply(0, block(device, 0)));
+    QCOMPARE(rig.pollSent(), QList<QByteArray>{frames::readRequest(1)});
+    rig.watch(100);
+    QCOMPARE(rig.view.linkBrokenShown, 1);
+}
+
+void LinkControllerTest::lostPortWithoutALinkWaitsForTheNextConnect()
+{
+    // After the connect time-out no link is made or being made.
+    Rig rig;
+    rig.link.Start_Connect(QStringLiteral("COM3"));
+    rig.watch(61);
+    QVERIFY(!rig.link.connecting);
+    QVERIFY(!rig.link.connected);
+    rig.port.vanish();
+    rig.watch(100);
+    QCOMPARE(rig.view.linkBrokenShown, 0);
+    QVERIFY(!rig.link.portLost);
+
+    // Lost while the watchdog's window is up: the one window is enough.
+    Rig silent;
+    silent.connect();
+    silent.watch(81);
+    QCOMPARE(silent.view.linkBrokenShown, 1);
+    QVERIFY(silent.view.linkBrokenUp());
+    silent.port.vanish();
+    silent.watch(10);
+    QCOMPARE(silent.view.linkBrokenShown, 1);
+    silent.view.closeLinkBroken();
+    silent.link.connected = false;      // as the window's OK does
+
+    // After that window, a port lost under the next link is told again.
+    QVERIFY(silent.link.Start_Connect(QStringLiteral("COM3")));
+    silent.port.feed(frames::helloAnswer());
+    silent.poll();
+    QVERIFY(silent.link.connected);
+    silent.port.vanish();
+    silent.watch();
+    QCOMPARE(silent.view.linkBrokenShown, 2);
+
+    // A loss is told once: a write started on the lost port without a new
+    // connect sends nothing and runs to its time-out, as any write without
+    // a link does.
+    Rig lost;
+    lost.connect();
+    lost.port.vanish();
+    lost.watch();
+    QCOMPARE(lost.view.linkBrokenShown, 1);
+    lost.view.closeLinkBroken();
+    lost.link.Start_Write();
+    for (int tick = 0; tick < 51; ++tick) {
+        QVERIFY(lost.pollSent().isEmpty());
+        lost.watch();
+    }
+    QCOMPARE(lost.view.writeText, WriteFailed);
+    QCOMPARE(lost.view.linkBrokenShown, 1);
 }
 
 QTEST_GUILESS_MAIN(LinkControllerTest)

@@ -14,6 +14,7 @@
 // another number. ctest runs it only when asked for the label "long".
 
 #include "app/main_window.h"
+#include "app/notice_windows.h"
 #include "app/progress_window.h"
 #include "app/ui_service.h"
 #include "editors/messages_window.h"
@@ -106,6 +107,7 @@ struct Figures
     int writesDone = 0;
     int writesFailed = 0;
     int connectRetries = 0;
+    int linkBroken = 0;   // the cable pulled while the link was in use
     int dropped = 0;
     int corrupted = 0;
     int pulled = 0;
@@ -125,6 +127,7 @@ private:
     bool startDevice();
     void deviceEnded();
     bool connectTool();
+    bool pressedLinkBrokenOk();
 
     QString m_simulator;
     QString m_sample;
@@ -227,7 +230,7 @@ bool LongRunTest::connectTool()
         QElapsedTimer waited;
         waited.start();
         while (waited.elapsed() < ConnectWaitMs && w.Label5->text() != ConnectedStatus
-               && w.Form6->Label1->text() != ConnectFailed)
+               && w.Form6->Label1->text() != ConnectFailed && !m_ui.isShown(w.Form11))
             QTest::qWait(50);
         if (w.Form6->Label1->text() == ConnectFailed) {
             ++m_figures.connectRetries;
@@ -237,11 +240,24 @@ bool LongRunTest::connectTool()
         if (w.Label5->text() != ConnectedStatus)
             return false;
         waited.restart();
-        while (waited.elapsed() < CloseConnectWaitMs && m_ui.isShown(w.Form6))
+        while (waited.elapsed() < CloseConnectWaitMs && m_ui.isShown(w.Form6) && !m_ui.isShown(w.Form11))
             QTest::qWait(50);
         return !m_ui.isShown(w.Form6) && w.link().connected;
     }
     return false;
+}
+
+// The cable was pulled while the link was in use: the link-broken window
+// came up at once, whatever was running. Its OK ends the round in the main
+// window.
+bool LongRunTest::pressedLinkBrokenOk()
+{
+    TForm1 &w = *m_main;
+    if (!m_ui.isShown(w.Form11))
+        return false;
+    w.Form11->Button1->click();
+    ++m_figures.linkBroken;
+    return true;
 }
 
 void LongRunTest::connectReadWriteAgainAndAgain()
@@ -268,19 +284,31 @@ void LongRunTest::connectReadWriteAgainAndAgain()
     qint64 highestResident = 0;
 
     for (int cycle = 1; cycle <= cycles; ++cycle) {
+        // A cable pulled right after the last round's write is seen by the
+        // tool and here within a watch tick.
+        QTest::qWait(400);
         if (!m_device->running()) {
+            // Pulled after the last round's write: the window may be up.
+            pressedLinkBrokenOk();
             deviceEnded();
             QVERIFY2(startDevice(), "telmira-sim did not come back");
         }
-        QVERIFY2(connectTool(), qPrintable(QStringLiteral("round %1: no connection").arg(cycle)));
+        if (!connectTool()) {
+            QVERIFY2(pressedLinkBrokenOk(), qPrintable(QStringLiteral("round %1: no connection").arg(cycle)));
+            QTRY_VERIFY2_WITH_TIMEOUT(!m_device->running(), "the link broke on a line that stayed up", 2000);
+            QCOMPARE(m_ui.activeForm(), &w);
+            ++m_figures.cycles;
+            continue;
+        }
 
         // ---- read -------------------------------------------------------------
         w.SpeedButton5->click();
         QVERIFY(m_ui.isShown(w.Form4));
         QTRY_VERIFY_WITH_TIMEOUT(w.Form4->Label1->text() == ReadDone
-                                     || w.Form4->Label1->text() == ReadFailed,
+                                     || w.Form4->Label1->text() == ReadFailed || m_ui.isShown(w.Form11),
                                  TransferWaitMs);
-        bool readOk = w.Form4->Label1->text() == ReadDone;
+        const bool readCut = m_ui.isShown(w.Form11);
+        bool readOk = !readCut && w.Form4->Label1->text() == ReadDone;
         if (readOk) {
             ++m_figures.readsDone;
             QVERIFY2(imageBytes(w, 0, layout::LinkBytes) == m_expected,
@@ -291,7 +319,11 @@ void LongRunTest::connectReadWriteAgainAndAgain()
             ++m_figures.readsFailed;
             QTRY_VERIFY2_WITH_TIMEOUT(!m_device->running(), "a read failed on a line that stayed up", 2000);
         }
-        w.Form4->Button1->click();
+        // The link-broken window's OK closes the reading window itself.
+        if (readCut)
+            QVERIFY(pressedLinkBrokenOk());
+        else
+            w.Form4->Button1->click();
         QCOMPARE(m_ui.isShown(w.Form2), readOk);
 
         // ---- edit and write ------------------------------------------------------
@@ -307,9 +339,15 @@ void LongRunTest::connectReadWriteAgainAndAgain()
             const QByteArray sent = imageBytes(w, 0, layout::LinkBytes);
             QVERIFY(sent != m_expected);
             QTRY_VERIFY_WITH_TIMEOUT(w.Form5->Label1->text() == WriteDone
-                                         || w.Form5->Label1->text() == WriteFailed,
+                                         || w.Form5->Label1->text() == WriteFailed || m_ui.isShown(w.Form11),
                                      TransferWaitMs);
-            if (w.Form5->Label1->text() == WriteDone) {
+            if (m_ui.isShown(w.Form11)) {
+                // Its OK closes the programming and both editor windows.
+                ++m_figures.writesFailed;
+                QTRY_VERIFY2_WITH_TIMEOUT(!m_device->running(), "the link broke on a line that stayed up", 2000);
+                m_sentUnconfirmed = sent;
+                QVERIFY(pressedLinkBrokenOk());
+            } else if (w.Form5->Label1->text() == WriteDone) {
                 ++m_figures.writesDone;
                 m_expected = sent;
             } else {
@@ -317,10 +355,12 @@ void LongRunTest::connectReadWriteAgainAndAgain()
                 QTRY_VERIFY2_WITH_TIMEOUT(!m_device->running(), "a write failed on a line that stayed up", 2000);
                 m_sentUnconfirmed = sent;
             }
-            w.Form5->Button1->click();
-            messages.SpeedButton2->click();
-            QCOMPARE(m_ui.activeForm(), &params);
-            params.SpeedButton2->click();
+            if (m_ui.isShown(w.Form5)) {
+                w.Form5->Button1->click();
+                messages.SpeedButton2->click();
+                QCOMPARE(m_ui.activeForm(), &params);
+                params.SpeedButton2->click();
+            }
         }
         QCOMPARE(m_ui.activeForm(), &w);
         QCOMPARE(m_ui.boxTexts(), QStringList());
@@ -341,8 +381,8 @@ void LongRunTest::connectReadWriteAgainAndAgain()
 
     const Figures &f = m_figures;
     qInfo("rounds: %d in %lld s", f.cycles, clock.elapsed() / 1000);
-    qInfo("reads: %d done, %d failed; writes: %d done, %d failed; connects retried: %d",
-          f.readsDone, f.readsFailed, f.writesDone, f.writesFailed, f.connectRetries);
+    qInfo("reads: %d done, %d failed; writes: %d done, %d failed; connects retried: %d; links broken: %d",
+          f.readsDone, f.readsFailed, f.writesDone, f.writesFailed, f.connectRetries, f.linkBroken);
     qInfo("faults injected: %d answers dropped, %d answers with a bit flipped, %d cables pulled",
           f.dropped, f.corrupted, f.pulled);
     qInfo("after round %d: %s", WarmUpCycles, qPrintable(first.describe()));

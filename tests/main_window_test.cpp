@@ -129,6 +129,8 @@ private slots:
     void readingOkAfterFailedRead();
     void linkBrokenOkClosesTheEditingPath();
     void watchTickResumesAfterTheLinkBrokenOk();
+    void lostPortBreaksTheLinkAtOnce_data();
+    void lostPortBreaksTheLinkAtOnce();
     void failedOpenLeavesNoLink_data();
     void failedOpenLeavesNoLink();
     void exitEndsTheProgram();
@@ -589,6 +591,67 @@ void MainWindowTest::watchTickResumesAfterTheLinkBrokenOk()
     QCOMPARE(w.Label5->text(),
              QStringLiteral("Wybierz port komputera wyłącz i włącz urządzenie a następnie wcisnij "
                             "przycisk \"Nawiąż połączenie\"."));
+}
+
+void MainWindowTest::lostPortBreaksTheLinkAtOnce_data()
+{
+    QTest::addColumn<bool>("reading");   // else editing after a complete read
+    QTest::newRow("during a read") << true;
+    QTest::newRow("while editing") << false;
+}
+
+// An adapter pulled out is the link-broken window at the next watch tick,
+// with its texts as ever, and a connect after it is plugged in again works.
+void MainWindowTest::lostPortBreaksTheLinkAtOnce()
+{
+    QFETCH(bool, reading);
+    AppFixture app;
+    TForm1 &w = *app.main;
+    w.SpeedButton1Click();
+    app.port->feed(frames::helloAnswer());
+    w.Timer1Timer();
+    for (int tick = 0; tick < 7; ++tick)
+        w.Timer2Timer();                // the connecting window closes itself
+    QCOMPARE(app.ui.activeForm(), app.main.get());
+    QVERIFY(w.link().connected);
+    if (reading) {
+        w.SpeedButton5Click();
+        w.Timer1Timer();
+        QCOMPARE(app.ui.activeForm(), w.Form4);
+    } else {
+        app.ui.showModal(w.Form2);
+    }
+    w.Timer2Timer();
+
+    app.port->vanish();
+    w.Timer1Timer();
+    w.Timer2Timer();
+    QCOMPARE(app.ui.activeForm(), w.Form11);
+    QCOMPARE(w.Form11->Label1->text(), QStringLiteral("Nastąpiło zerwanie komunikacji z  programem  "));
+    for (int tick = 0; tick < 3; ++tick)
+        w.Timer2Timer();
+    w.Form11->Button1->click();
+    QCOMPARE(app.ui.activeForm(), app.main.get());
+    QVERIFY(!w.Form2->isVisible() && !w.Form4->isVisible());
+    QVERIFY(!w.link().connected);
+    const QString linkBroken = QStringLiteral(
+        "Nastąpiło zerwanie komunikacji z programem.Wyłącz i włącz urządzenie, wybierz port a następnie "
+        "nasiśnij przycisk \"Nawiąż połączenie\"");
+    QCOMPARE(w.Label5->text(), linkBroken);
+    // Nothing else follows it: no time-out text, no second window.
+    for (int tick = 0; tick < 100; ++tick)
+        w.Timer2Timer();
+    QCOMPARE(w.Label5->text(), linkBroken);
+    QCOMPARE(app.ui.activeForm(), app.main.get());
+
+    // Plugged in again: connect and read without restarting.
+    w.SpeedButton1Click();
+    app.port->feed(frames::helloAnswer());
+    app.port->clearWritten();
+    w.Timer1Timer();
+    QVERIFY(w.link().connected);
+    QCOMPARE(w.Label5->text(), ConnectedStatus);
+    QCOMPARE(app.port->written(), QList<QByteArray>{frames::helloAnswer()});
 }
 
 void MainWindowTest::failedOpenLeavesNoLink_data()

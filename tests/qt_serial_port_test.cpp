@@ -119,6 +119,8 @@ private slots:
     void portHeldExclusivelyElsewhereIsLeftAlone_data();
     void portHeldExclusivelyElsewhereIsLeftAlone();
     void unpluggedAdapterStopsTheLink();
+    void reopenedAfterLossSendsAndReceives_data();
+    void reopenedAfterLossSendsAndReceives();
 
 private:
     void registerAs(const QString &comName, const QString &target);
@@ -478,8 +480,11 @@ void QtSerialPortTest::unpluggedAdapterStopsTheLink()
     QTRY_COMPARE(port.bytesWaiting(), qint64(3));
     QCOMPARE(port.read(frames::ReceiveMax), QByteArray::fromHex("AA0101"));
 
+    QVERIFY(!port.isLost());
     m_pty->closeMaster();
     QTRY_VERIFY(!port.isUsable());
+    // Told apart from a port never opened: the link reports it at once.
+    QVERIFY(port.isLost());
 
     const qint64 before = cpuMicroseconds();
     QTest::qWait(500);
@@ -489,6 +494,48 @@ void QtSerialPortTest::unpluggedAdapterStopsTheLink()
     QVERIFY(port.read(frames::ReceiveMax).isEmpty());
     port.write(frames::helloAnswer());
     QVERIFY(!port.isUsable());
+    QVERIFY(port.isLost());
+}
+
+void QtSerialPortTest::reopenedAfterLossSendsAndReceives_data()
+{
+    QTest::addColumn<bool>("closedFirst");   // the tool closes the lost port before the new open
+    QTest::newRow("closed, then opened") << true;
+    QTest::newRow("opened again") << false;
+}
+
+// A reconnect after the adapter is plugged in again works without
+// restarting the tool: the same adapter opens the port afresh, and what it
+// sends and receives passes.
+void QtSerialPortTest::reopenedAfterLossSendsAndReceives()
+{
+    QFETCH(bool, closedFirst);
+    QtSerialPort port;
+    QVERIFY(port.open(QStringLiteral("COM5")));
+    m_pty->closeMaster();
+    QTRY_VERIFY(port.isLost());
+    QTest::qWait(50);
+
+    // Plugged in again: the same name, a new device behind it.
+    m_pty = std::make_unique<Pty>();
+    QVERIFY(m_pty->isOpen());
+    registerAs(QStringLiteral("COM5"), m_pty->slavePath());
+    if (closedFirst) {
+        port.close();
+        QVERIFY(!port.isLost());
+    }
+    QVERIFY2(port.open(QStringLiteral("COM5")), qPrintable(port.openFailure().detail));
+    QVERIFY(port.isUsable());
+    QVERIFY(!port.isLost());
+    QTest::qWait(100);
+    QVERIFY(port.isUsable());
+
+    port.write(frames::readRequest(1));
+    QCOMPARE(m_pty->receive(4), frames::readRequest(1));
+    const QByteArray frame = counting(521);
+    QVERIFY(m_pty->send(frame));
+    QTRY_COMPARE(port.bytesWaiting(), qint64(frame.size()));
+    QCOMPARE(port.read(frames::ReceiveMax), frame);
 }
 
 #else

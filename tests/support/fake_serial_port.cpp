@@ -18,11 +18,13 @@ bool FakeSerialPort::open(const QString &portName)
 void FakeSerialPort::close()
 {
     m_usable = false;
+    m_lost = false;
 }
 
 void FakeSerialPort::vanish()
 {
     m_usable = false;
+    m_lost = true;
     m_incoming.clear();
 }
 

@@ -22,8 +22,8 @@ public:
     {
         m_reason = {kind, detail};
     }
-    // The adapter is unplugged: the port stops being usable, bytes still
-    // queued are lost and nothing goes out any more.
+    // The adapter is unplugged: the port stops being usable and reports
+    // itself lost, bytes still queued are lost and nothing goes out any more.
     void vanish();
 
     // Bytes the device sends; they wait until read() takes them.
@@ -39,6 +39,7 @@ public:
     OpenFailure openFailure() const override { return m_openFailure; }
     void close() override;
     bool isUsable() const override { return m_usable; }
+    bool isLost() const override { return m_lost; }
     void write(const QByteArray &bytes) override;
     QByteArray read(int maxCount) override;
 
@@ -47,6 +48,7 @@ private:
     OpenFailure m_reason{OpenFailure::Kind::Other, QString()};
     OpenFailure m_openFailure;
     bool m_usable = false;
+    bool m_lost = false;
     QByteArray m_incoming;
     QList<QByteArray> m_written;
     QStringList m_openedNames;
