@@ -12,6 +12,7 @@
 #include "editors/messages_window.h"
 #include "editors/radio_group.h"
 #include "settings/editor_rules.h"
+#include "settings/number_text.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
