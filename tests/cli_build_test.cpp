@@ -394,7 +394,7 @@ void CliBuildTest::refused_data()
         << R"({"userNumbers": ["12a", "", "", ""]})"_ba
         << QStringList{"userNumbers[0]: \"12a\" is refused: Numer powinien zawierać tylko cyfry"};
     QTest::newRow("user number, 18 digits")
-        << R"({"userNumbers": ["", "", "", "123456789012345678"]})"_ba
+        << R"({"userNumbers": ["48601234567", "", "", "123456789012345678"]})"_ba
         << QStringList{"userNumbers[3]: \"123456789012345678\" is refused: Za duża liczba cyfr w definicji użytkownika 4"};
     QTest::newRow("drive time out of range")
         << R"({"output1Auto": true, "output1Permanent": false, "output1Seconds": "1000"})"_ba
@@ -407,8 +407,8 @@ void CliBuildTest::refused_data()
                                  << QStringList{"balanceSmsInterval: \"0\" is refused: Błąd! Ilościowe informowanie o stanie konta ma zawierać się"};
     QTest::newRow("days 1000") << R"({"balanceDayInterval": "1000", "balanceByDaysOn": true})"_ba
                                << QStringList{"balanceDayInterval: \"1000\" is refused: Błąd! Czasowe informowanie"};
-    QTest::newRow("balance code of 21") << R"({"balanceCheckCode": "*123456789012345678#"})"_ba
-                                        << QStringList{"balanceCheckCode: \"*123456789012345678#\" is refused: Za duża liczba znaków"};
+    QTest::newRow("balance code of 21") << R"({"balanceCheckCode": "*1234567890123456789#"})"_ba
+                                        << QStringList{"balanceCheckCode: \"*1234567890123456789#\" is refused: Za duża liczba znaków"};
     QTest::newRow("build: no SMS centre")
         << R"({"smsCentreNumber": ""})"_ba
         << QStringList{"smsCentreNumber: \"\" is refused: NIEPRAWIDŁOWA LICZBA ZNAKÓW W DEFINICJI CENTRUM SMS"};
@@ -437,7 +437,7 @@ void CliBuildTest::refused_data()
         << R"({"testUserIndex": "5"})"_ba
         << QStringList{"testUserIndex: \"5\" is refused: Index użytkownika - pozycja"};
     QTest::newRow("four at once, one line each")
-        << R"({"smsCentreNumber": "", "echoOn": 1, "userNumbers": ["", "x", "", ""], "nothing": null})"_ba
+        << R"({"smsCentreNumber": "", "echoOn": 1, "userNumbers": ["48601234567", "x", "", ""], "nothing": null})"_ba
         << QStringList{"echoOn:", "nothing:", "userNumbers[1]:", "smsCentreNumber:"};
 }
 
@@ -580,7 +580,7 @@ void CliBuildTest::setValues_data()
     QTest::newRow("flag") << "balanceReportOn=false" << "balanceReportOn" << QJsonValue(false);
     QTest::newRow("mask row") << "smsMasks[3]=[0,1,0,1,0,1,0,1,0,1]" << "smsMasks[3]"
                               << QJsonValue(QJsonArray{0, 1, 0, 1, 0, 1, 0, 1, 0, 1});
-    QTest::newRow("whole list") << R"(userNumbers=["", "", "600100200", ""])" << "userNumbers[2]"
+    QTest::newRow("whole list") << R"(userNumbers=["48601234567", "", "600100200", ""])" << "userNumbers[2]"
                                 << QJsonValue("600100200");
     QTest::newRow("test mode") << "testMode=2" << "testMode" << QJsonValue(2);
 }
