@@ -185,6 +185,8 @@ private slots:
     void setAllOrNothing_data();
     void setAllOrNothing();
     void setWarnsOfWhatDoesNotReadBack();
+    void fallBacksOfTheBaseAreSaid();
+    void whatATemplateHoldsIsNotJudgedAgain();
 
 private:
     Run cli(const QStringList &args, const QByteArray &input = QByteArray());
@@ -667,6 +669,51 @@ void CliBuildTest::setWarnsOfWhatDoesNotReadBack()
     const Run files = cli({"set", file("short.sbn", "abc"), "echoOn=true"});
     QCOMPARE(files.status, BadFile);
     QCOMPARE(contents(m_files->filePath("short.sbn")), QByteArray("abc"));
+}
+
+// A field of the base that fails its check gets its fall-back value, as a
+// save from the windows would give it; set says so.
+void CliBuildTest::fallBacksOfTheBaseAreSaid()
+{
+    QByteArray broken = m_sample;
+    broken[qsizetype(Slot[12]) + 3] = char(broken.at(qsizetype(Slot[12]) + 3) ^ 0x01);   // alarm message 12
+    const QString path = file("t.sbn", broken);
+    const Run run = cli({"set", path, "echoOn=false"});
+    QCOMPARE(run.status, 0);
+    QVERIFY2(run.err.contains("warning: these fields of " + path + " failed their check and now hold their "
+                              "fall-back values, as the windows would save them: alarmMessages[11]"),
+             qPrintable(run.err));
+    const QJsonObject json = shown(contents(path));
+    const QJsonObject alarm = json["alarmMessages"].toArray().at(11).toObject();
+    QCOMPARE(alarm["value"].toString(), QStringLiteral("Aktywacja wejscia nr 7"));
+    QCOMPARE(alarm["valid"].toBool(), true);
+
+    // Given, it is no fall-back: no warning.
+    const Run given = cli({"set", file("u.sbn", broken), "alarmMessages[11]=Okno"});
+    QCOMPARE(given.status, 0);
+    QCOMPARE(given.err, QString());
+}
+
+// The windows judge a field as it changes; a pair a template already holds
+// (output 1 both permanent and automatic, a test SMS to a user without a
+// number) stands until one of its fields is changed.
+void CliBuildTest::whatATemplateHoldsIsNotJudgedAgain()
+{
+    QByteArray both = m_sample;
+    both[100] = char(1);
+    both[102] = char(1 ^ ChecksumSeed);
+    const QString path = file("t.sbn", both);
+    QCOMPARE(cli({"set", path, "echoOn=false"}).status, 0);
+    QCOMPARE(shown(contents(path))["output1Permanent"].toObject()["value"].toBool(), true);
+    const Run off = cli({"set", path, "output1Seconds=45", "output1Permanent=false"});
+    QCOMPARE(off.status, 0);
+
+    // The test SMS goes to user 1; taking user 1's number away is refused.
+    const Run lost = cli({"set", path, "userNumbers[0]="});
+    QCOMPARE(lost.status, BadFile);
+    QVERIFY2(lost.err.contains("testUserIndex: \"1\" is refused: Zdefiniuj najpierw użytkownika numer 1"),
+             qPrintable(lost.err));
+    QVERIFY(cli({"set", path, "userNumbers[0]=", "testMode=0"}).status == 0);
 }
 
 QTEST_GUILESS_MAIN(CliBuildTest)
