@@ -89,6 +89,40 @@ QString help(const QString &command)
             "  -h, --help  this text\n"
             "\n"
             "Exit status: 0, 2 bad arguments.\n");
+    if (command == QLatin1String("build"))
+        return QStringLiteral(
+            "Usage: telmira-cli build JSON -o TEMPLATE [--base TEMPLATE]\n"
+            "Makes a template from settings written as JSON in the shape show --json\n"
+            "prints. A field may be {\"value\": ..., \"valid\": ...} or the bare value;\n"
+            "valid is ignored. Fields left out come from --base, or else from a new\n"
+            "device (4096 bytes of 0xFF), so that show --json X | telmira-cli build - -o Y\n"
+            "gives back X for a template the windows or build wrote. Every field goes\n"
+            "through the windows' checks and their image build; when any is refused,\n"
+            "each is named on its own line and nothing is written. JSON may be - for\n"
+            "standard input.\n"
+            "\n"
+            "  -o, --output TEMPLATE  the template to write, replaced only when complete;\n"
+            "                         - for standard output (not a terminal)\n"
+            "  --base TEMPLATE        where the fields left out come from\n"
+            "  -h, --help             this text\n"
+            "\n"
+            "Exit status: 0 built, 2 bad arguments, 3 JSON or base unreadable or invalid,\n"
+            "or a field refused, 8 TEMPLATE cannot be written.\n");
+    if (command == QLatin1String("set"))
+        return QStringLiteral(
+            "Usage: telmira-cli set TEMPLATE NAME=VALUE...\n"
+            "Changes the named settings of TEMPLATE in place. Names are those of\n"
+            "show --json, a list's elements NAME[i] counted from 0 (userNumbers[0] is\n"
+            "user 1); values as the JSON writes them: a text (quotes may be left out),\n"
+            "a number, true or false, a list in [ ] (smsMasks[0]=[1,1,1,1,1,1,1,1,1,0]).\n"
+            "All or nothing: every value goes through the windows' checks and their\n"
+            "image build, and TEMPLATE is replaced, atomically, only when all pass;\n"
+            "otherwise each refusal is named and TEMPLATE is left as it was.\n"
+            "\n"
+            "  -h, --help  this text\n"
+            "\n"
+            "Exit status: 0 set, 2 bad arguments, 3 TEMPLATE unreadable or not 4096 bytes,\n"
+            "or a value refused, 8 TEMPLATE cannot be written.\n");
     return QStringLiteral(
         "Usage: telmira-cli COMMAND [ARGUMENTS]\n"
         "Shows, compares, checks, reads and writes settings templates (*.sbn) of the\n"
@@ -101,6 +135,8 @@ QString help(const QString &command)
         "  read --port PORT -o FILE                    read the device into a template\n"
         "  write --port PORT FILE [--verify] [--force] write a template to the device\n"
         "  ports                                       what COM1 to COM16 open here\n"
+        "  build JSON -o TEMPLATE [--base TEMPLATE]    a template from show --json's JSON\n"
+        "  set TEMPLATE NAME=VALUE...                  change settings of a template\n"
         "  help COMMAND                                the help of one command\n"
         "\n"
         "A FILE may be - for standard input (-o -: standard output).\n"

@@ -54,6 +54,8 @@ int main(int argc, char *argv[])
         {QStringLiteral("read"), commands::read},
         {QStringLiteral("write"), commands::write},
         {QStringLiteral("ports"), commands::ports},
+        {QStringLiteral("build"), commands::build},
+        {QStringLiteral("set"), commands::set},
     };
     const QString command = positional.constFirst();
     if (command == QLatin1String("help")) {
@@ -63,7 +65,7 @@ int main(int argc, char *argv[])
     const auto found = table.find(command);
     if (found == table.end()) {
         console::printError(QStringLiteral("telmira-cli: unknown command \"%1\"; the commands are show, "
-                                           "check, diff, read, write and ports (see telmira-cli --help)\n")
+                                           "check, diff, read, write, ports, build and set (see telmira-cli --help)\n")
                                 .arg(command));
         return exit_status::BadArguments;
     }

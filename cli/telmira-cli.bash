@@ -3,14 +3,15 @@
 
 _telmira_cli_files()
 {
-    # Templates and folders; any file when nothing of that kind matches.
-    local IFS=$'\n'
+    # Templates (or the extension given) and folders; any file when nothing
+    # of that kind matches.
+    local IFS=$'\n' extension=${2:-sbn}
     if declare -F _filedir >/dev/null; then
-        _filedir sbn
+        _filedir "$extension"
         [[ ${#COMPREPLY[@]} -gt 0 ]] || _filedir
         return
     fi
-    COMPREPLY=($(compgen -d -- "$1") $(compgen -f -X '!*.sbn' -- "$1"))
+    COMPREPLY=($(compgen -d -- "$1") $(compgen -f -X "!*.$extension" -- "$1"))
     [[ ${#COMPREPLY[@]} -gt 0 ]] || COMPREPLY=($(compgen -f -- "$1"))
     compopt -o filenames 2>/dev/null
 }
@@ -19,14 +20,14 @@ _telmira_cli()
 {
     local cur=${COMP_WORDS[COMP_CWORD]}
     local prev=${COMP_WORDS[COMP_CWORD - 1]}
-    local commands='show check diff read write ports help'
+    local commands='show check diff read write ports build set help'
     COMPREPLY=()
 
-    local command='' i
+    local command='' i at=0
     for ((i = 1; i < COMP_CWORD; i++)); do
         case ${COMP_WORDS[i]} in
             -*) ;;
-            *) command=${COMP_WORDS[i]}; break ;;
+            *) command=${COMP_WORDS[i]}; at=$i; break ;;
         esac
     done
     if [[ -z $command ]]; then
@@ -47,11 +48,25 @@ _telmira_cli()
             fi
             return
             ;;
-        -o | --output)
+        -o | --output | --base)
             _telmira_cli_files "$cur"
             return
             ;;
     esac
+
+    if [[ $command == set && $cur != -* ]] && ((COMP_CWORD > at + 1)); then
+        # The settings as show --json names them, a list's elements from 0.
+        local names='smsCentreNumber inputMask output1Permanent output2Permanent output1Auto
+            output1Seconds output2Auto output2Seconds balanceBySmsOn balanceSmsInterval balanceByDaysOn
+            balanceDayInterval balanceReportOn balanceCheckCode echoOn dailySmsLimit messageHeader
+            testMessage testMode testUserIndex' n
+        for ((n = 0; n < 4; n++)); do names+=" userNumbers[$n] smsMasks[$n] ringMasks[$n]"; done
+        for ((n = 0; n < 13; n++)); do names+=" alarmMessages[$n]"; done
+        [[ $cur == *=* ]] && return
+        COMPREPLY=($(compgen -W "$names" -S = -- "$cur"))
+        compopt -o nospace 2>/dev/null
+        return
+    fi
 
     local options
     case $command in
@@ -59,6 +74,8 @@ _telmira_cli()
         check | ports) options='--help' ;;
         read) options='--port --output --quiet --help' ;;
         write) options='--port --verify --force --quiet --help' ;;
+        build) options='--output --base --help' ;;
+        set) options='--help' ;;
         help)
             [[ $prev == help ]] && COMPREPLY=($(compgen -W "${commands% help}" -- "$cur"))
             return
@@ -67,6 +84,10 @@ _telmira_cli()
     esac
     if [[ $cur == -* || $command == ports || $command == read ]]; then
         COMPREPLY=($(compgen -W "$options" -- "$cur"))
+        return
+    fi
+    if [[ $command == build ]]; then
+        _telmira_cli_files "$cur" json
         return
     fi
     _telmira_cli_files "$cur"

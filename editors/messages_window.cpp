@@ -7,6 +7,7 @@
 #include "editors/edit_colour.h"
 #include "editors/parameters_window.h"
 #include "settings/cp1250.h"
+#include "settings/editor_rules.h"
 #include "settings/image_layout.h"
 
 #include <QCheckBox>
@@ -38,14 +39,6 @@ const QString Alarm1Polish = QStringLiteral("Definicja treści treści komunikat
 const QString AlarmPolish = QStringLiteral("Definicja treści komunikatu alarmowego nie może zawierać polskich znaków");
 const QString AlarmPolishWide = QStringLiteral("Definicja treści  komunikatu alarmowego nie może zawierać polskich znaków");
 const QString TestPolish = QStringLiteral("Definicja treści komunikatu testowego nie może zawierać polskich znaków");
-
-const QString IndexOutOfRange = QStringLiteral("Index użytkownika - pozycja na której użytkownik zapisany jest w systemie ma zawierać się w przedziałe od 1 do 4 ");
-const QString DefineUserFirst[4] = {
-    QStringLiteral("Zdefiniuj najpierw użytkownika numer 1"),
-    QStringLiteral("Zdefiniuj najpierw użytkownika numer 2"),
-    QStringLiteral("Zdefiniuj najpierw użytkownika numer 3"),
-    QStringLiteral("Zdefiniuj najpierw użytkownika numer 4"),
-};
 
 // One text slot of the device and the controls that edit it.
 struct SlotControls
@@ -92,21 +85,6 @@ bool holdsCodeAbove125(const QByteArray &bytes)
         if (static_cast<unsigned char>(c) > 125)
             return true;
     return false;
-}
-
-// A user index is written as plain decimal digits; anything else (a sign,
-// blanks, a letter) is no index, so what the settings keep is always a bare
-// number the image build converts the same way.
-int userIndexOf(const QString &text)
-{
-    if (text.isEmpty())
-        return -1;
-    for (const QChar c : text)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return -1;
-    bool ok = false;
-    const int value = text.toInt(&ok);
-    return ok ? value : -1;
 }
 
 QLabel *makeLabel(const QString &text, const char *name, QWidget *parent)
@@ -356,11 +334,10 @@ void TForm3::Edit11Change()
     // arms the check; what it puts in is not the user's entry.
     if (!m_main.indexCheckArmed || Edit11->text().isEmpty())
         return;
-    const int user = userIndexOf(Edit11->text());
-    if (user < 1 || user > 4)
-        refuseIndex(IndexOutOfRange);
-    else if (m_main.Form2->userNumberBox(user)->text().isEmpty())
-        refuseIndex(DefineUserFirst[user - 1]);
+    const auto refusal = editor_rules::testIndex(
+        Edit11->text(), [this](int user) { return !m_main.Form2->userNumberBox(user)->text().isEmpty(); });
+    if (refusal)
+        refuseIndex(*refusal);
 }
 
 // Emptied before the box, for the same reason as a refused text.

@@ -7,8 +7,8 @@
 #include "editors/edit_colour.h"
 #include "editors/mask_window.h"
 #include "editors/messages_window.h"
-#include "editors/number_text.h"
 #include "editors/radio_group.h"
+#include "settings/editor_rules.h"
 #include "settings/cp1250.h"
 #include "settings/image_layout.h"
 
@@ -554,12 +554,8 @@ void TForm2::RadioGroup6Click()
 
 void TForm2::Edit7Change()
 {
-    if (cp1250::length(Edit7->text()) > 17) {
-        ui().errorBox(QStringLiteral("Za duża liczba cyfr w definicji Centrum SMS"));
-        Edit7->clear();
-    }
-    if (!Edit7->text().isEmpty() && !isNumber(Edit7->text())) {
-        ui().errorBox(QStringLiteral("Numer powinien zawierać tylko cyfry"));
+    if (const auto refusal = editor_rules::smsCentre(Edit7->text())) {
+        ui().errorBox(refusal->message);
         Edit7->clear();
     }
 

@@ -112,7 +112,7 @@ private:
     void automaticClick(RadioGroup *permanent, RadioGroup *automatic, QLineEdit *seconds);
 
     void userNumberChange(int user);
-    void driveTimeChange(QLineEdit *seconds, RadioGroup *automatic, const QString &message);
+    void driveTimeChange(QLineEdit *seconds, RadioGroup *automatic, int output);
 
     TForm1 &m_main;
     // Set while the window fills its controls from the settings on activation.

@@ -10,37 +10,25 @@
 #include "app/ui_service.h"
 #include "editors/edit_colour.h"
 #include "editors/messages_window.h"
-#include "editors/number_text.h"
 #include "editors/radio_group.h"
-#include "settings/cp1250.h"
+#include "settings/editor_rules.h"
+#include "settings/number_text.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
 
 namespace {
 
-constexpr int MaxNumberDigits = 17;
-constexpr int MaxBalanceCodeChars = 20;
-
-struct UserNumberTexts
+// Shows a refusal's box and puts its replacement in; the replacement runs
+// the field's check again, nested.
+void refuse(UiService &ui, QLineEdit *box, const editor_rules::Refusal &refusal)
 {
-    QString tooLong;
-    QString notNumber;
-};
-
-const UserNumberTexts &userNumberTexts(int user)
-{
-    static const UserNumberTexts texts[4] = {
-        {QStringLiteral("Za duża liczba cyfr w definicji numeru użytkownika 1"),
-         QStringLiteral("Numer powinien zawierać tylko cyfry")},
-        {QStringLiteral("Za duża liczba cyfr w definicja uytkownika 2"),
-         QStringLiteral("Numer powinien zawierać tylko cyfry  ")},
-        {QStringLiteral("Za duża liczba cyfr w definicji uzytkownika 3"),
-         QStringLiteral("Numer powinien zawierać tylko cyfry")},
-        {QStringLiteral("Za duża liczba cyfr w definicji użytkownika 4"),
-         QStringLiteral("Numer powinien zawierać tylko cyfry")},
-    };
-    return texts[user - 1];
+    if (refusal.plainBox)
+        ui.messageBox(refusal.message);
+    else
+        ui.errorBox(refusal.message);
+    if (refusal.replacement)
+        box->setText(*refusal.replacement);
 }
 
 } // namespace
@@ -55,16 +43,8 @@ void TForm2::Edit11Change() { userNumberChange(4); }
 void TForm2::userNumberChange(int user)
 {
     QLineEdit *box = userNumberBox(user);
-    const UserNumberTexts &texts = userNumberTexts(user);
-
-    if (cp1250::length(box->text()) > MaxNumberDigits) {
-        ui().errorBox(texts.tooLong);
-        box->clear();
-    }
-    if (!box->text().isEmpty() && !isNumber(box->text())) {
-        ui().errorBox(texts.notNumber);
-        box->clear();
-    }
+    if (const auto refusal = editor_rules::userNumber(user, box->text()))
+        refuse(ui(), box, *refusal);
 
     // The test SMS cannot go to a user who has no number any more. An index
     // that is not a whole number names no user, so it is left to the index
@@ -78,7 +58,7 @@ void TForm2::userNumberChange(int user)
     if (!index || *index != user)
         return;
 
-    ui().errorBox(QStringLiteral("zmień index uzytkownika do którego wysyłany jest SMS testowy"));
+    ui().errorBox(editor_rules::testTargetLost());
     messages->CheckBox1->setChecked(false);
     messages->Edit11->clear();
     // Neither test box is on now, so the index box goes grey and inactive,
@@ -94,11 +74,8 @@ void TForm2::userNumberChange(int user)
 
 void TForm2::Edit2Change()
 {
-    if (cp1250::length(Edit2->text()) > MaxBalanceCodeChars) {
-        ui().messageBox(
-            QStringLiteral("Za duża liczba znaków w definicji numeru badania stanu konta"));
-        Edit2->clear();
-    }
+    if (const auto refusal = editor_rules::balanceCode(Edit2->text()))
+        refuse(ui(), Edit2, *refusal);
     // Without a code the device cannot ask for the balance, so neither report
     // can stay on.
     if (Edit2->text().isEmpty()) {
@@ -122,7 +99,7 @@ void TForm2::CheckBox20Click()
         return;
     if (CheckBox20->isChecked() && Edit2->text().isEmpty()) {
         CheckBox20->setChecked(false);
-        ui().errorBox(QStringLiteral("Zdefiniuj najpierw numer badania stanu konta"));
+        ui().errorBox(editor_rules::reportNeedsCode());
     }
     setBoxEnabled(Edit4, CheckBox20->isChecked());
 }
@@ -133,7 +110,7 @@ void TForm2::CheckBox10Click()
         return;
     if (CheckBox10->isChecked() && Edit2->text().isEmpty()) {
         CheckBox10->setChecked(false);
-        ui().errorBox(QStringLiteral("Zdefiniuj najpierw numer badania stanu konta"));
+        ui().errorBox(editor_rules::reportNeedsCode());
     }
     setBoxEnabled(Edit3, CheckBox10->isChecked());
 }
@@ -145,89 +122,38 @@ void TForm2::Edit4Change()
 {
     if (!m_main.settled)
         return;
-    const QString text = Edit4->text();
-    if (text.isEmpty())
-        return;
-    if (text == QLatin1String("0")) {
-        ui().errorBox(QStringLiteral(
-            "Błąd! Ilościowe informowanie o stanie konta ma zawierać się w przedziale od 10 do 9999"));
-        return;
-    }
-    const std::optional<qint64> value = wholeNumber(text);
-    if (!value || *value > 9999) {
-        ui().errorBox(QStringLiteral(
-            "Błąd! Ilościowe informowanie o stanie konta nie może przekraczać 9999 SMS"));
-        Edit4->setText(QStringLiteral("10"));
-    }
+    if (const auto refusal = editor_rules::smsCount(Edit4->text()))
+        refuse(ui(), Edit4, *refusal);
 }
 
 void TForm2::Edit3Change()
 {
     if (!m_main.settled)
         return;
-    const QString text = Edit3->text();
-    if (text.isEmpty())
-        return;
-    const std::optional<qint64> value = wholeNumber(text);
-    if (value && *value > 999) {
-        ui().errorBox(QStringLiteral(
-            "Błąd! Czasowe informowanie o stanie konta musi zawierać sie w przedziale od 1 do 999 dni"));
-        Edit3->setText(QStringLiteral("1"));
-    } else if (!value) {
-        ui().errorBox(QStringLiteral(
-            "Błąd! Czasowe informowanie o stanie konta musi zawierać się w przedziale od 1 do 999 dni"));
-        Edit3->setText(QStringLiteral("1"));
-    }
+    if (const auto refusal = editor_rules::days(Edit3->text()))
+        refuse(ui(), Edit3, *refusal);
 }
 
 void TForm2::Edit1Change()
 {
-    const QString text = Edit1->text();
-    if (text.isEmpty())
-        return;
-    const QString replacement = QStringLiteral("20");
-    if (text == QLatin1String("0")) {
-        ui().errorBox(QStringLiteral("Błąd! Dobowy limit SMS nie może zaczynać sie od liczby 0"));
-        Edit1->setText(replacement);
-        return;
-    }
-    const std::optional<qint64> value = wholeNumber(text);
-    if (value && *value > 9999) {
-        ui().errorBox(QStringLiteral("Błąd! Dobowy limit SMS nie może przekraczać 99999"));
-        Edit1->setText(replacement);
-    } else if (!value) {
-        ui().errorBox(QStringLiteral("Błąd! Dobowy limit SMS nie może przekraczać 99999 "));
-        Edit1->setText(replacement);
-    }
+    if (const auto refusal = editor_rules::dailySmsLimit(Edit1->text()))
+        refuse(ui(), Edit1, *refusal);
 }
 
 void TForm2::Edit5Change()
 {
-    driveTimeChange(Edit5, RadioGroup4,
-                    QStringLiteral(
-                        "Błąd! Automatyczne wysterowanie wyjscia 1 musi zawierać się w przedziale od 1 do 999 sekund."));
+    driveTimeChange(Edit5, RadioGroup4, 1);
 }
 
 void TForm2::Edit12Change()
 {
-    driveTimeChange(Edit12, RadioGroup5,
-                    QStringLiteral(
-                        "Błąd! Automatyczne wysterowanie wyjscia 2 musi zawierać się w przedziale od 1 do 999 sekund."));
+    driveTimeChange(Edit12, RadioGroup5, 2);
 }
 
-// The range matters only while the output is driven automatically ("TAK");
-// malformed text is refused either way.
-void TForm2::driveTimeChange(QLineEdit *seconds, RadioGroup *automatic, const QString &message)
+void TForm2::driveTimeChange(QLineEdit *seconds, RadioGroup *automatic, int output)
 {
     if (!m_main.settled)
         return;
-    const QString text = seconds->text();
-    if (text.isEmpty())
-        return;
-    const std::optional<qint64> value = wholeNumber(text);
-    const bool outOfRange = value && (*value < 1 || *value > 999) && automatic->itemIndex() == 0;
-    if (!value || outOfRange) {
-        ui().errorBox(message);
-        seconds->setText(QStringLiteral("30"));
-    }
+    if (const auto refusal = editor_rules::driveTime(output, seconds->text(), automatic->itemIndex() == 0))
+        refuse(ui(), seconds, *refusal);
 }

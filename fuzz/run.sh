@@ -2,7 +2,7 @@
 # Builds the fuzz targets with clang (libFuzzer, AddressSanitizer,
 # UndefinedBehaviorSanitizer) in build-fuzz/ and runs each one for SECONDS,
 # starting from its seed corpus in fuzz/corpus/.
-#   fuzz/run.sh [SECONDS] [TARGET...]    targets: decode link template build (default: all), 60 s each
+#   fuzz/run.sh [SECONDS] [TARGET...]    targets: decode link template build settings_json (default: all), 60 s each
 # A crash, a sanitizer report, a leak or a failed check stops that target:
 # the input that caused it is printed (base64) with the command that replays
 # it, and kept in build-fuzz/artifacts/. The script then exits with 1.
@@ -12,7 +12,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 [ $# -gt 0 ] && shift
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(decode link template build)
+[ ${#targets[@]} -eq 0 ] && targets=(decode link template build settings_json)
 
 bash tools/install-deps.sh --fuzz
 

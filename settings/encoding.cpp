@@ -121,13 +121,14 @@ std::optional<std::uint16_t> toDriveTime(const Text &text)
 // Flag, high byte, low byte, check. Returns false when the time does not
 // convert; nothing is written then.
 bool writeAutoDrive(DeviceImage &image, std::size_t base, bool on, const Text &seconds,
-                    BuildOutcome &outcome)
+                    const char *field, BuildOutcome &outcome)
 {
     std::uint16_t t = 0;
     if (on) {
         const auto value = toDriveTime(seconds);
         if (!value) {
             outcome.conversionError = NotAnInteger.arg(cp1250::toUnicode(seconds));
+            outcome.conversionField = QLatin1String(field);
             return false;
         }
         t = *value;
@@ -139,10 +140,11 @@ bool writeAutoDrive(DeviceImage &image, std::size_t base, bool on, const Text &s
     return true;
 }
 
-void fail(BuildOutcome &outcome, const QString &box, bool closing)
+void fail(BuildOutcome &outcome, const QString &box, bool closing, const QString &field)
 {
     outcome.failed = true;
     outcome.boxes.append(box);
+    outcome.boxFields.append(field);
     if (closing)
         outcome.closesWindow = true;
 }
@@ -155,7 +157,7 @@ void writeTest(const BuildInput &in, DeviceImage &image, BuildOutcome &outcome)
         return;
     const auto index = toInteger(in.testIndex);
     if (!index) {
-        fail(outcome, TestIndexBox, false);
+        fail(outcome, TestIndexBox, false, QStringLiteral("testUserIndex"));
         return;
     }
     if (*index < 1 || *index > TestUsers)
@@ -171,14 +173,14 @@ void writeSmsCount(const BuildInput &in, DeviceImage &image, BuildOutcome &outco
     if (!in.smsCountOn)
         return;
     if (in.smsCount.isEmpty()) {
-        fail(outcome, SmsCountEmptyBox, true);
+        fail(outcome, SmsCountEmptyBox, true, QStringLiteral("balanceSmsInterval"));
         return;
     }
     const auto value = toInteger(in.smsCount);
     if (!value || *value > SmsCountMaximum)
-        fail(outcome, SmsCountRangeBox, true);
+        fail(outcome, SmsCountRangeBox, true, QStringLiteral("balanceSmsInterval"));
     else if (*value < SmsCountMinimum)
-        fail(outcome, SmsCountMinimumBox, true);
+        fail(outcome, SmsCountMinimumBox, true, QStringLiteral("balanceSmsInterval"));
     writeShortText(image, BalanceSms, in.smsCount);
 }
 
@@ -188,7 +190,7 @@ void writeDays(const BuildInput &in, DeviceImage &image, BuildOutcome &outcome)
     if (!in.daysOn)
         return;
     if (in.days.isEmpty()) {
-        fail(outcome, DaysEmptyBox, true);
+        fail(outcome, DaysEmptyBox, true, QStringLiteral("balanceDayInterval"));
         return;
     }
     writeShortText(image, BalanceDays, in.days);
@@ -205,6 +207,15 @@ void writeBalanceCode(const Text &code, DeviceImage &image)
     image.set(BalanceCodeCheck, image.check(BalanceCode, BalanceCode + BalanceCodeArea - 1));
     image.set(BalanceCodeLength, std::uint8_t(code.size()));
     image.set(BalanceCodeLengthCheck, std::uint8_t(code.size()) ^ ChecksumSeed);
+}
+
+QString slotFieldName(int slot)
+{
+    if (slot == HeaderSlot)
+        return QStringLiteral("messageHeader");
+    if (slot == TestMessageSlot)
+        return QStringLiteral("testMessage");
+    return QStringLiteral("alarmMessages[%1]").arg(slot - 1);
 }
 
 } // namespace
@@ -243,11 +254,11 @@ BuildOutcome zapisz_nastawy(const BuildInput &in, DeviceImage &image, DeviceSett
     writeMaskRows(image, settings.ringMasks, ringMaskRow);
 
     if (!writeDigitText(image, SmsCentre, in.smsCentre))
-        fail(outcome, SmsCentreBox, true);
+        fail(outcome, SmsCentreBox, true, QStringLiteral("smsCentreNumber"));
     for (int u = 1; u <= 4; ++u) {
         const Text &number = in.userNumbers[std::size_t(u)];
         if (!writeDigitText(image, UserNumber[u], number) && !number.isEmpty())
-            fail(outcome, UserBoxes[u], false);
+            fail(outcome, UserBoxes[u], false, QStringLiteral("userNumbers[%1]").arg(u - 1));
     }
 
     image.set(Echo, in.echo ? 1 : 0);
@@ -263,8 +274,9 @@ BuildOutcome zapisz_nastawy(const BuildInput &in, DeviceImage &image, DeviceSett
     writePermanent(image, Output1Permanent, Output1PermanentField, in.output1PermanentItem == 0);
     writePermanent(image, Output2Permanent, Output2PermanentField, in.output2PermanentItem == 0);
 
-    if (!writeAutoDrive(image, Output1Auto, in.output1AutoItem == 0, in.output1Seconds, outcome)
-        || !writeAutoDrive(image, Output2Auto, in.output2AutoItem == 0, in.output2Seconds, outcome))
+    if (!writeAutoDrive(image, Output1Auto, in.output1AutoItem == 0, in.output1Seconds, "output1Seconds", outcome)
+        || !writeAutoDrive(image, Output2Auto, in.output2AutoItem == 0, in.output2Seconds, "output2Seconds",
+                           outcome))
         return outcome;
 
     writeTest(in, image, outcome);
@@ -296,6 +308,6 @@ void zapisz_komunikaty(const std::array<Text, SlotCount> &texts, DeviceImage &im
             writeChars(image, base, text);
         image.set(base + SlotCheck, image.check(base, base + SlotTextArea - 1));
         if (!fits)
-            fail(outcome, SlotBoxes[slot], false);
+            fail(outcome, SlotBoxes[slot], false, slotFieldName(slot));
     }
 }

@@ -49,12 +49,17 @@ struct BuildOutcome
     bool failed = false;
     // One error box per failed check, in step order.
     QStringList boxes;
+    // The field each box is about, by its name in the settings record with
+    // a list's element counted from 0, as telmira-cli names fields
+    // ("userNumbers[0]" for user 1).
+    QStringList boxFields;
     // A failed check in the parameters window's fields that sends the user
     // back there: the messages window closes once the action has finished.
     bool closesWindow = false;
     // Set when a drive time did not convert: the whole action ends with this
     // error box, and the steps after the drive times did not run.
     QString conversionError;
+    QString conversionField;   // "output1Seconds" or "output2Seconds"
 
     bool ended() const { return !conversionError.isEmpty(); }
 };

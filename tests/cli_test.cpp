@@ -1151,8 +1151,8 @@ void CliTest::bashCompletion_data()
     QTest::addColumn<QStringList>("replies");
 
     QTest::newRow("commands") << QStringList{""}
-                              << QStringList{"--help", "--quiet", "--version", "check", "diff", "help", "ports",
-                                             "read", "show", "write"};
+                              << QStringList{"--help", "--quiet", "--version", "build", "check", "diff", "help",
+                                             "ports", "read", "set", "show", "write"};
     QTest::newRow("a command begun") << QStringList{"ch"} << QStringList{"check"};
     QTest::newRow("COM names in any case")
         << QStringList{"read", "--port", "com1"}
@@ -1163,6 +1163,14 @@ void CliTest::bashCompletion_data()
     QTest::newRow("the output of read") << QStringList{"read", "--port", "COM1", "-o", ""}
                                         << QStringList{"a.sbn", "sub"};
     QTest::newRow("help COMMAND") << QStringList{"help", "p"} << QStringList{"ports"};
+    QTest::newRow("options of build") << QStringList{"build", "a.json", "--"}
+                                      << QStringList{"--base", "--help", "--output"};
+    QTest::newRow("the base of build") << QStringList{"build", "a.json", "--base", ""}
+                                       << QStringList{"a.sbn", "sub"};
+    QTest::newRow("the template of set") << QStringList{"set", ""} << QStringList{"a.sbn", "sub"};
+    QTest::newRow("settings of set") << QStringList{"set", "a.sbn", "echoOn=false", "user"}
+                                     << QStringList{"userNumbers[0]=", "userNumbers[1]=", "userNumbers[2]=",
+                                                    "userNumbers[3]="};
 }
 
 void CliTest::bashCompletion()

@@ -1,7 +1,7 @@
 #include "editors/edit_colour.h"
 #include "editors/mask_window.h"
 #include "editors/messages_window.h"
-#include "editors/number_text.h"
+#include "settings/number_text.h"
 #include "editors/parameters_window.h"
 #include "editors/radio_group.h"
 #include "support/app_fixture.h"

@@ -7,7 +7,7 @@
 #   2. telmira-cli.exe end to end against the Linux device simulator, its
 #      pseudo-terminal linked as COM16: read, write --verify of a changed
 #      template, diff; again with a dropped and a corrupted answer; a missing
-#      port;
+#      port; build and set round trips;
 #   3. telmira.exe on a private Xvfb display: its main window comes up under
 #      its caption and draws its first frame; --version prints the version;
 #   4. the zip's contents, and the installer: silent installs for the user
@@ -228,6 +228,29 @@ timed cli-missing run "$cli" read --port COM15 -o "$(winpath "$tmp")\\missing.sb
 check "missing port: exit 4" test "$status" = 4
 check "missing port: says there is no such device" grep -q 'Cannot open COM15: no such device' "$results/cli-missing.err"
 check "missing port: no file written" test ! -e "$tmp/missing.sbn"
+
+# build and set: show --json builds the template again byte for byte, from a
+# new device and from the template as the base; set changes what it names as
+# the Linux build does (Polish letters included) and leaves the file alone
+# when a value is refused.
+timed cli-show-json run "$cli" show --json "$(winpath "$tmp/changed.sbn")" || true
+check "build: show --json | build gives back the template" \
+    timed cli-build run "$cli" build "$(winpath "$results/cli-show-json.out")" -o "$(winpath "$tmp")\\built.sbn"
+check "build: the same bytes" cmp "$tmp/built.sbn" "$tmp/changed.sbn"
+check "build --base: to standard output" \
+    timed cli-build-base run "$cli" build "$(winpath "$results/cli-show-json.out")" \
+        --base "$(winpath "$tmp/changed.sbn")" -o -
+check "build --base: the same bytes" cmp "$results/cli-build-base.out" "$tmp/changed.sbn"
+cp "$tmp/changed.sbn" "$tmp/set.sbn"
+cp "$tmp/changed.sbn" "$tmp/set-linux.sbn"
+set_args=('userNumbers[3]=600100200' 'alarmMessages[0]=Zażółć gęślą jaźń' echoOn=false)
+check "set: telmira-cli.exe set exits 0" timed cli-set run "$cli" set "$(winpath "$tmp/set.sbn")" "${set_args[@]}"
+"$linux_cli" set "$tmp/set-linux.sbn" "${set_args[@]}" > /dev/null 2>&1 || true
+check "set: the same template as on Linux" cmp "$tmp/set.sbn" "$tmp/set-linux.sbn"
+status=0
+timed cli-set-refused run "$cli" set "$(winpath "$tmp/set.sbn")" echoOn=true dailySmsLimit=0 || status=$?
+check "set: a refused value exits 3" test "$status" = 3
+check "set: a refused value leaves the file as it was" cmp "$tmp/set.sbn" "$tmp/set-linux.sbn"
 
 # --- 3. telmira.exe on the display.
 status=0

@@ -1,4 +1,4 @@
-#include "editors/number_text.h"
+#include "settings/number_text.h"
 
 #include <limits>
 
