@@ -36,6 +36,12 @@ void catchInterrupts()
 {
     std::signal(SIGINT, onInterrupt);
     std::signal(SIGTERM, onInterrupt);
+    // A closed terminal or ssh session: stopped as cleanly, nothing left
+    // half-written and the port let go.
+    if (const int hangUp = platform::hangUpSignal())
+        std::signal(hangUp, onInterrupt);
+    // A read into a pipe whose reader has gone says where its settings are.
+    platform::writesToAClosedPipeFail();
 }
 
 int caughtSignal()

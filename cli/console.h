@@ -8,8 +8,9 @@ namespace console {
 
 bool standardErrorIsTerminal();
 
-// From now on Ctrl+C and SIGTERM only set a flag, which the program looks at
+// From now on Ctrl+C, SIGTERM and SIGHUP only set a flag, which the program looks at
 // between ticks so that it can stop cleanly. A second one ends it at once.
+// A write into a pipe whose reader has gone fails, and is told, from now on.
 void catchInterrupts();
 // The signal caught, or 0.
 int caughtSignal();

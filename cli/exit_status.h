@@ -15,5 +15,6 @@ inline constexpr int TimedOut = 6;         // read or write time-out, or the dev
 inline constexpr int VerifyMismatch = 7;
 inline constexpr int OutputNotWritten = 8;
 inline constexpr int Interrupted = 130;    // Ctrl+C; SIGTERM gives 143, as shells count
+inline constexpr int HungUp = 129;         // SIGHUP: the terminal or ssh session closed
 
 } // namespace exit_status
