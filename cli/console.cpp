@@ -8,6 +8,7 @@
 namespace {
 
 volatile std::sig_atomic_t caught = 0;
+bool quietRun = false;
 
 extern "C" void onInterrupt(int signo)
 {
@@ -47,6 +48,16 @@ void catchInterrupts()
 int caughtSignal()
 {
     return caught;
+}
+
+void setQuiet(bool quiet)
+{
+    quietRun = quiet;
+}
+
+bool quiet()
+{
+    return quietRun;
 }
 
 QString clause(QString sentence)

@@ -15,6 +15,11 @@ void catchInterrupts();
 // The signal caught, or 0.
 int caughtSignal();
 
+// -q before the command: no progress from any command, only errors and
+// warnings.
+void setQuiet(bool quiet);
+bool quiet();
+
 // Qt's messages are sentences with a full stop; this one goes on after a
 // semicolon ("Unknown option 'x'; see ...").
 QString clause(QString sentence);

@@ -33,6 +33,11 @@ QString fitted(const QStringList &texts, int room)
 
 } // namespace
 
+ProgressPrinter::ProgressPrinter(bool terminal, bool quiet)
+    : m_terminal(terminal), m_quiet(quiet || console::quiet())
+{
+}
+
 void ProgressPrinter::say(const QString &text)
 {
     if (!m_quiet)
