@@ -134,6 +134,7 @@ private slots:
     void quietBeforeTheCommand_data();
     void quietBeforeTheCommand();
     void failedReadLeavesTheOldFile();
+    void backupLaterThanTheClockIsNamed();
     void existingFileInAFolderThatTakesNoNewFiles();
 
 private:
@@ -602,6 +603,35 @@ void CliEdgesTest::existingFileInAFolderThatTakesNoNewFiles()
     QCOMPARE(readFile(out).left(int(layout::LinkBytes)), m_sample.left(int(layout::LinkBytes)));
     QCOMPARE(locked.entryList(QDir::Files | QDir::Hidden), QStringList{"device.sbn"});
 #endif
+}
+
+// A backup named after tomorrow: the read says, quiet or not, that old
+// backups are kept, which backup is the cause and what to do about it.
+void CliEdgesTest::backupLaterThanTheClockIsNamed()
+{
+    const QString folder = m_data.path() + QStringLiteral("/telmira/backups");
+    QVERIFY(QDir().mkpath(folder));
+    const QString ahead =
+        folder + QDateTime::currentDateTime().addDays(1).toString(QStringLiteral("/yyyy-MM-dd_HH-mm-ss'.sbn'"));
+    const QString old =
+        folder + QDateTime::currentDateTime().addDays(-800).toString(QStringLiteral("/yyyy-MM-dd_HH-mm-ss'.sbn'"));
+    for (const QString &path : {ahead, old}) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write("x") == 1);
+    }
+    START_DEVICE();
+    QProcess process;
+    process.start(m_cli, {"-q", "read", "--port", m_port, "-o", m_files->filePath("d.sbn")});
+    QVERIFY(process.waitForFinished(30000));
+    QCOMPARE(process.exitCode(), 0);
+    const QString stdErr = QString::fromUtf8(process.readAllStandardError());
+    QVERIFY2(stdErr.startsWith(QStringLiteral("telmira-cli: old backups are kept: the backup %1 is named after a "
+                                              "time later than the computer's clock")
+                                   .arg(ahead)),
+             qPrintable(stdErr));
+    QVERIFY2(stdErr.contains("remove it, or rename it to the time it was made"), qPrintable(stdErr));
+    QVERIFY(QFileInfo::exists(old));
+    QCOMPARE(backups().size(), 3);
 }
 
 QTEST_GUILESS_MAIN(CliEdgesTest)
