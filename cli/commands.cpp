@@ -115,7 +115,8 @@ int interruptedStatus()
 }
 
 // One sentence for every way a connect, read or write can end badly, and the
-// status that goes with it.
+// status that goes with it. `during` is empty while connecting, before
+// anything of a read or write has passed.
 int failed(const QString &command, Outcome outcome, const QString &portName, const SerialPort &port,
            const QString &during)
 {
@@ -139,12 +140,17 @@ int failed(const QString &command, Outcome outcome, const QString &portName, con
         complain(command, QStringLiteral("the device stopped answering during the %1").arg(during));
         return exit_status::TimedOut;
     case Outcome::PortLost:
-        complain(command, QStringLiteral("the port %1 was lost during the %2: the adapter or cable was "
+        complain(command, QStringLiteral("the port %1 was lost %2: the adapter or cable was "
                                          "disconnected; plug it in again and run the command again")
-                              .arg(portName, during));
+                              .arg(portName, during.isEmpty() ? QStringLiteral("while connecting")
+                                                              : QStringLiteral("during the ") + during));
         return exit_status::PortLost;
     case Outcome::Interrupted:
-        complain(command, QStringLiteral("interrupted during the %1").arg(during));
+        if (during.isEmpty())
+            complain(command, QStringLiteral("interrupted while connecting, before any settings were read or "
+                                             "written; the device's settings are as they were"));
+        else
+            complain(command, QStringLiteral("interrupted during the %1").arg(during));
         return interruptedStatus();
     }
     return exit_status::TimedOut;
@@ -348,10 +354,11 @@ int read(const QStringList &args)
     ProgressPrinter progress(console::standardErrorIsTerminal(), parser.isSet(quiet));
     DeviceSession session(*serial, progress);
     Outcome outcome = session.connectDevice(portName);
-    if (outcome == Outcome::Done)
+    const bool connected = outcome == Outcome::Done;
+    if (connected)
         outcome = session.readDevice();
     if (outcome != Outcome::Done)
-        return failed(command, outcome, portName, *serial, QStringLiteral("read"));
+        return failed(command, outcome, portName, *serial, connected ? QStringLiteral("read") : QString());
 
     // Only a complete read gets as far as the file.
     const bool written = toStandardOutput ? writeStandardOutput(session.image(), error)
@@ -432,12 +439,16 @@ int write(const QStringList &args)
     ProgressPrinter progress(console::standardErrorIsTerminal(), parser.isSet(quiet));
     DeviceSession session(*serial, progress);
     Outcome outcome = session.connectDevice(portName);
-    if (outcome == Outcome::Done)
+    const bool connected = outcome == Outcome::Done;
+    if (connected)
         outcome = session.writeDevice(image);
     if (outcome != Outcome::Done) {
-        const int status = failed(command, outcome, portName, *serial, QStringLiteral("write"));
-        if (outcome == Outcome::TimedOut || outcome == Outcome::LinkBroken || outcome == Outcome::PortLost
-            || outcome == Outcome::Interrupted)
+        const int status =
+            failed(command, outcome, portName, *serial, connected ? QStringLiteral("write") : QString());
+        // Nothing is sent before the hello: a write stopped then left the device as it was.
+        if (connected
+            && (outcome == Outcome::TimedOut || outcome == Outcome::LinkBroken || outcome == Outcome::PortLost
+                || outcome == Outcome::Interrupted))
             complain(command, QStringLiteral("the device may now hold a partly written configuration; "
                                              "write it again"));
         return status;

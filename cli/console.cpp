@@ -8,6 +8,7 @@
 namespace {
 
 volatile std::sig_atomic_t caught = 0;
+bool quietRun = false;
 
 extern "C" void onInterrupt(int signo)
 {
@@ -36,11 +37,27 @@ void catchInterrupts()
 {
     std::signal(SIGINT, onInterrupt);
     std::signal(SIGTERM, onInterrupt);
+    // A closed terminal or ssh session: stopped as cleanly, nothing left
+    // half-written and the port let go.
+    if (const int hangUp = platform::hangUpSignal())
+        std::signal(hangUp, onInterrupt);
+    // A read into a pipe whose reader has gone says where its settings are.
+    platform::writesToAClosedPipeFail();
 }
 
 int caughtSignal()
 {
     return caught;
+}
+
+void setQuiet(bool quiet)
+{
+    quietRun = quiet;
+}
+
+bool quiet()
+{
+    return quietRun;
 }
 
 QString clause(QString sentence)

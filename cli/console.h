@@ -8,11 +8,17 @@ namespace console {
 
 bool standardErrorIsTerminal();
 
-// From now on Ctrl+C and SIGTERM only set a flag, which the program looks at
+// From now on Ctrl+C, SIGTERM and SIGHUP only set a flag, which the program looks at
 // between ticks so that it can stop cleanly. A second one ends it at once.
+// A write into a pipe whose reader has gone fails, and is told, from now on.
 void catchInterrupts();
 // The signal caught, or 0.
 int caughtSignal();
+
+// -q before the command: no progress from any command, only errors and
+// warnings.
+void setQuiet(bool quiet);
+bool quiet();
 
 // Qt's messages are sentences with a full stop; this one goes on after a
 // semicolon ("Unknown option 'x'; see ...").

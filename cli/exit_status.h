@@ -16,5 +16,6 @@ inline constexpr int VerifyMismatch = 7;
 inline constexpr int OutputNotWritten = 8;
 inline constexpr int PortLost = 9;         // the port failed under the link: adapter or cable pulled out
 inline constexpr int Interrupted = 130;    // Ctrl+C; SIGTERM gives 143, as shells count
+inline constexpr int HungUp = 129;         // SIGHUP: the terminal or ssh session closed
 
 } // namespace exit_status

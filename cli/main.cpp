@@ -69,9 +69,7 @@ int main(int argc, char *argv[])
                                 .arg(command));
         return exit_status::BadArguments;
     }
-    QStringList args = positional.mid(1);
-    // Only read and write show progress to silence.
-    if (parser.isSet(quietOption) && (command == QLatin1String("read") || command == QLatin1String("write")))
-        args.append(QStringLiteral("--quiet"));
-    return found->second(args);
+    // Whatever the command: each one's progress goes through one printer.
+    console::setQuiet(parser.isSet(quietOption));
+    return found->second(positional.mid(1));
 }

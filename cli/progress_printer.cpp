@@ -1,9 +1,41 @@
 #include "cli/progress_printer.h"
 
 #include "cli/console.h"
+#include "platform/terminal.h"
+
+#include <QStringList>
 
 namespace {
+
 constexpr int BarWidth = 24;
+constexpr int NarrowestBar = 5;
+// A terminal that does not say how wide it is.
+constexpr int UsualColumns = 80;
+
+// What a redrawn line may take: one column less than the terminal holds. A
+// line that reaches the last column moves some terminals to the next line,
+// and each \r redraw would then add a line instead of replacing one.
+int room()
+{
+    const int columns = platform::standardErrorColumns();
+    return (columns > 0 ? columns : UsualColumns) - 1;
+}
+
+// The first text that fits the room, else the last one cut to it.
+QString fitted(const QStringList &texts, int room)
+{
+    for (const QString &text : texts) {
+        if (text.size() <= room)
+            return text;
+    }
+    return texts.constLast().left(qMax(room, 1));
+}
+
+} // namespace
+
+ProgressPrinter::ProgressPrinter(bool terminal, bool quiet)
+    : m_terminal(terminal), m_quiet(quiet || console::quiet())
+{
 }
 
 void ProgressPrinter::say(const QString &text)
@@ -28,7 +60,10 @@ void ProgressPrinter::countdown(int secondsLeft)
     if (m_quiet || !m_terminal || secondsLeft == m_secondsLeft)
         return;
     m_secondsLeft = secondsLeft;
-    m_countdownLine = QStringLiteral("telmira-cli: waiting for the hello, %1 s left ").arg(secondsLeft, 2);
+    m_countdownLine = fitted({QStringLiteral("telmira-cli: waiting for the hello, %1 s left ").arg(secondsLeft, 2),
+                              QStringLiteral("waiting for the hello, %1 s left ").arg(secondsLeft, 2),
+                              QStringLiteral("%1 s left ").arg(secondsLeft, 2)},
+                             room());
     console::printError(QLatin1Char('\r') + m_countdownLine);
 }
 
@@ -61,12 +96,20 @@ void ProgressPrinter::blocksDone(int done)
 
 void ProgressPrinter::draw()
 {
-    const int filled = BarWidth * m_done / m_total;
-    const QString bar = QString(filled, QLatin1Char('#')) + QString(BarWidth - filled, QLatin1Char('-'));
-    console::printError(QStringLiteral("\r%1 [%2] %3%")
-                            .arg(m_what, -10)
-                            .arg(bar)
-                            .arg(100 * m_done / m_total, 3));
+    const int width = room();
+    const QString what = QStringLiteral("%1").arg(m_what, -10);
+    const QString percent = QStringLiteral("%1%").arg(100 * m_done / m_total, 3);
+    // "Reading    [" and "] 100%" around the bar.
+    const int barWidth = qMin(BarWidth, width - int(what.size() + 4 + percent.size()));
+    QString text;
+    if (barWidth >= NarrowestBar) {
+        const int filled = barWidth * m_done / m_total;
+        const QString bar = QString(filled, QLatin1Char('#')) + QString(barWidth - filled, QLatin1Char('-'));
+        text = QStringLiteral("%1 [%2] %3").arg(what, bar, percent);
+    } else {
+        text = fitted({QStringLiteral("%1 %2").arg(m_what, percent), percent}, width);
+    }
+    console::printError(QLatin1Char('\r') + text);
     m_barShown = true;
 }
 

@@ -8,7 +8,8 @@
 class ProgressPrinter
 {
 public:
-    explicit ProgressPrinter(bool terminal, bool quiet = false) : m_terminal(terminal), m_quiet(quiet) {}
+    // Quiet also when -q came before the command.
+    explicit ProgressPrinter(bool terminal, bool quiet = false);
 
     // A line of its own ("telmira-cli: " is put before it); progress, so
     // not when quiet.

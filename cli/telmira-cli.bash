@@ -82,8 +82,25 @@ _telmira_cli()
             ;;
         *) return ;;
     esac
+    # An option already given is not offered again: after "ports --help"
+    # there is nothing left to add.
+    local word given=''
+    for ((i = 1; i < COMP_CWORD; i++)); do
+        word=${COMP_WORDS[i]}
+        case $word in
+            -p) word=--port ;;
+            -o) word=--output ;;
+            -q) word=--quiet ;;
+            -h) word=--help ;;
+        esac
+        given+=" $word "
+    done
+    local remaining='' option
+    for option in $options; do
+        [[ $given == *" $option "* ]] || remaining+=" $option"
+    done
     if [[ $cur == -* || $command == ports || $command == read ]]; then
-        COMPREPLY=($(compgen -W "$options" -- "$cur"))
+        COMPREPLY=($(compgen -W "$remaining" -- "$cur"))
         return
     fi
     if [[ $command == build ]]; then

@@ -20,6 +20,15 @@ QString openFailureText(const QString &portName, const SerialPort::OpenFailure &
         break;
     case Kind::Busy:
         reason = QStringLiteral("the port is busy; another program holds it");
+#ifndef Q_OS_WIN
+        // A run killed outright cannot clear the port's exclusive flag; the
+        // system clears it once the last program that has the port open
+        // closes it, and forgets it when the adapter goes.
+        reason += QStringLiteral(" (fuser -v %1 names it). If that is no other program but an earlier run "
+                                 "that was killed, the port is free again once every program that has it open "
+                                 "has closed it, or the adapter has been unplugged and plugged in again")
+                      .arg(systemName);
+#endif
         break;
     case Kind::None:
     case Kind::Other:

@@ -1,5 +1,6 @@
 #include "link/qt_serial_port.h"
 
+#include "link/port_lock_files.h"
 #include "link/port_names.h"
 #include "platform/serial_drain.h"
 #include "platform/serial_hold.h"
@@ -65,6 +66,12 @@ bool QtSerialPort::open(const QString &portName)
     m_port.setStopBits(QSerialPort::OneStop);
     m_port.setFlowControl(QSerialPort::NoFlowControl);
 
+    // A lock file of another program's naming a running process: never
+    // removed, the port refused.
+    if (const auto lock = PortLockFiles().liveHolder({systemPortName(portName), device}); lock.found()) {
+        m_openFailure = {OpenFailure::Kind::Busy, PortLockFiles::describe(lock)};
+        return false;
+    }
     // Refused before QSerialPort touches it: its close would clear the other
     // program's exclusive flag. Kept until QSerialPort has opened.
     const platform::SerialHoldCheck hold(device);

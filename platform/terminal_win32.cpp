@@ -37,6 +37,14 @@ bool standardInputIsTerminal()
     return _isatty(_fileno(stdin)) != 0;
 }
 
+int standardErrorColumns()
+{
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (!GetConsoleScreenBufferInfo(GetStdHandle(STD_ERROR_HANDLE), &info))
+        return 0;
+    return info.srWindow.Right - info.srWindow.Left + 1;
+}
+
 void setBinaryMode(std::FILE *stream)
 {
     _setmode(_fileno(stream), _O_BINARY);
@@ -52,6 +60,17 @@ void useUtf8Console()
     consoleCodePage = current;
     SetConsoleOutputCP(CP_UTF8);
     std::atexit(restoreConsoleCodePage);
+}
+
+int hangUpSignal()
+{
+    // A console closed ends its programs in another way.
+    return 0;
+}
+
+void writesToAClosedPipeFail()
+{
+    // Writes into a closed pipe already fail here.
 }
 
 } // namespace platform

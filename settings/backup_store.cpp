@@ -65,9 +65,21 @@ QString BackupStore::Result::clockWarning() const
 {
     if (laterThanClock.isEmpty())
         return QString();
-    return QStringLiteral("the newest backup, %1, is named after a time later than the clock: no old "
-                          "backup is removed until the computer's date and time are right")
-        .arg(laterThanClock);
+    // Either the clock is behind now or it ran ahead when those backups were
+    // made; only the user can tell which, and either is mended in a moment.
+    const QString clockText = clock.toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+    if (laterThanClockCount <= 1)
+        return QStringLiteral("old backups are kept: the backup %1 is named after a time later than the "
+                              "computer's clock (%2). If the clock is right, that backup was made while it "
+                              "ran ahead: remove it, or rename it to the time it was made, and old backups "
+                              "are removed again; if the clock is wrong, set it right")
+            .arg(laterThanClock, clockText);
+    return QStringLiteral("old backups are kept: %1 backups are named after a time later than the "
+                          "computer's clock (%2), the newest %3. If the clock is right, they were made while "
+                          "it ran ahead: remove them, or rename them to the times they were made, and old "
+                          "backups are removed again; if the clock is wrong, set it right")
+        .arg(laterThanClockCount)
+        .arg(clockText, laterThanClock);
 }
 
 QStringList BackupStore::Result::warnings() const
@@ -160,13 +172,17 @@ void BackupStore::prune(const QDateTime &now, Result &result) const
     // A clock behind the newest backup is wrong now or was wrong then; either
     // way the dates cannot say which backups are old.
     for (const BackupName &backup : std::as_const(backups)) {
-        if (backup.path == result.path)
-            continue;
-        if (backup.made > now) {
+        // The backup just saved is named after the clock: here the list
+        // reaches the present.
+        if (backup.made <= now)
+            break;
+        if (result.laterThanClock.isEmpty())
             result.laterThanClock = backup.path;
-            return;
-        }
-        break;
+        ++result.laterThanClockCount;
+    }
+    if (!result.laterThanClock.isEmpty()) {
+        result.clock = now;
+        return;
     }
 
     // Oldest first, as they are reported.

@@ -42,6 +42,9 @@ public:
         // The newest backup when its name is later than the clock, which
         // then removed nothing; empty otherwise.
         QString laterThanClock;
+        // How many backups are named later than the clock, and the clock.
+        int laterThanClockCount = 0;
+        QDateTime clock;
 
         bool ok() const { return error.isEmpty(); }
         // laterThanClock in a sentence for the user; empty when it is.

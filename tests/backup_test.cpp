@@ -4,6 +4,7 @@
 #include "app/progress_window.h"
 #include "editors/parameters_window.h"
 #include "link/frames.h"
+#include "platform/file_sync.h"
 #include "settings/backup_store.h"
 #include "settings/device_image.h"
 #include "support/app_fixture.h"
@@ -20,6 +21,12 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -97,9 +104,13 @@ private slots:
     void aWrongClockLeavesTheLastBackups();
     void onTheDiskBeforeItIsNamed();
     void folderThatCannotBeMadeIsReported();
+    void backupsLaterThanTheClockAreNamed_data();
+    void backupsLaterThanTheClockAreNamed();
+    void syncThatFailsGivesTheSystemsReason();
 
     void readInTheWindowsKeepsABackup();
     void readInTheWindowsReportsWhatItRemoved();
+    void readInTheWindowsSaysOldBackupsAreKept();
     void failedBackupLeavesTheReadAlone();
     void portThatDoesNotOpenIsExplained_data();
     void portThatDoesNotOpenIsExplained();
@@ -301,6 +312,78 @@ void BackupTest::folderThatCannotBeMadeIsReported()
     QFile::remove(m_folder);
 }
 
+// A backup named after a time the clock has not reached: it is named, with
+// what the user can do about it, and nothing is removed until then; once it
+// is gone, old backups are removed again.
+void BackupTest::backupsLaterThanTheClockAreNamed_data()
+{
+    QTest::addColumn<int>("later");   // backups named after the clock
+    QTest::addColumn<QString>("warning");
+
+    QTest::newRow("one") << 1
+                         << "^old backups are kept: the backup %1/2027-01-01_09-00-00\\.sbn is named after a time "
+                            "later than the computer's clock \\(2026-12-12 14:03\\)\\. If the clock is right, that "
+                            "backup was made while it ran ahead: remove it, or rename it to the time it was made, "
+                            "and old backups are removed again; if the clock is wrong, set it right$";
+    QTest::newRow("three") << 3
+                           << "^old backups are kept: 3 backups are named after a time later than the computer's "
+                              "clock \\(2026-12-12 14:03\\), the newest %1/2027-01-03_09-00-00\\.sbn\\. If the "
+                              "clock is right, they were made while it ran ahead: remove them, or rename them to "
+                              "the times they were made, and old backups are removed again; if the clock is wrong, "
+                              "set it right$";
+}
+
+void BackupTest::backupsLaterThanTheClockAreNamed()
+{
+    QFETCH(int, later);
+    QFETCH(QString, warning);
+
+    const QStringList old = backupNames(Now.addDays(-700), 60, 24 * 3600);
+    QStringList ahead;
+    for (int i = 0; i < later; ++i)
+        ahead.append(backupName(QDateTime(QDate(2027, 1, 1 + i), QTime(9, 0))));
+    QVERIFY(makeFiles(m_folder, old + ahead));
+
+    const BackupStore::Result result = BackupStore().save(patterned(1), Now);
+    QVERIFY2(result.ok(), qPrintable(result.error));
+    QCOMPARE(result.removed, QStringList());
+    QCOMPARE(result.laterThanClockCount, later);
+    QCOMPARE(result.warnings().size(), 1);
+    const QString said = result.warnings().constFirst();
+    QVERIFY2(QRegularExpression(warning.arg(QRegularExpression::escape(m_folder))).match(said).hasMatch(),
+             qPrintable(said));
+    QCOMPARE(filesIn(m_folder).size(), old.size() + ahead.size() + 1);
+
+    // The user removes them, and the next read removes what is old.
+    for (const QString &name : std::as_const(ahead))
+        QVERIFY(QFile::remove(m_folder + QLatin1Char('/') + name));
+    const BackupStore::Result next = BackupStore().save(patterned(2), Now.addSecs(1));
+    QVERIFY(next.laterThanClock.isEmpty());
+    QCOMPARE(next.removed.size(), old.size() + 2 - BackupStore::KeepNewest);
+}
+
+// A backup the system cannot put on the disk is reported with the system's
+// own reason: a pipe cannot be synced.
+void BackupTest::syncThatFailsGivesTheSystemsReason()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("a pipe that refuses fsync is Unix's");
+#else
+    int ends[2];
+    QCOMPARE(::pipe(ends), 0);
+    QString reason;
+    const bool synced = platform::syncToDisk(ends[1], reason);
+    const int error = errno;
+    ::close(ends[0]);
+    ::close(ends[1]);
+    QVERIFY(!synced);
+    QCOMPARE(error, EINVAL);
+    QCOMPARE(reason, QString::fromLocal8Bit(std::strerror(EINVAL)));
+    QVERIFY(platform::syncToDisk(-1, reason) == false);
+    QCOMPARE(reason, QString::fromLocal8Bit(std::strerror(EBADF)));
+#endif
+}
+
 void BackupTest::readThroughTheWindows(AppFixture &app, const DeviceImage &device)
 {
     TForm1 &w = *app.main;
@@ -351,6 +434,29 @@ void BackupTest::readInTheWindowsReportsWhatItRemoved()
     QCOMPARE(app.main->Form4->Label1->text(), ReadDone);
     QVERIFY(!QFileInfo::exists(m_folder + QLatin1Char('/') + old));
     QCOMPARE(filesIn(m_folder).size(), BackupStore::KeepNewest + 1);
+    QCOMPARE(app.takeBoxes(), QStringList());
+}
+
+// The windows' read with a backup named after tomorrow: the terminal hears
+// that old backups are kept and why; the read itself notices nothing.
+void BackupTest::readInTheWindowsSaysOldBackupsAreKept()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const QString old = backupName(now.addDays(-730));
+    const QString ahead = backupName(now.addDays(1));
+    QVERIFY(makeFiles(m_folder, backupNames(now.addSecs(-3600), BackupStore::KeepNewest, 60) + QStringList{old, ahead}));
+
+    AppFixture app;
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(QStringLiteral("^telmira: old backups are kept: the backup %1 is named "
+                                                           "after a time later than the computer's clock .*remove "
+                                                           "it, or rename it")
+                                                .arg(QRegularExpression::escape(m_folder + QLatin1Char('/') + ahead))));
+    QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
+    readThroughTheWindows(app, patterned(7));
+
+    QCOMPARE(app.main->Form4->Label1->text(), ReadDone);
+    QVERIFY(QFileInfo::exists(m_folder + QLatin1Char('/') + old));
     QCOMPARE(app.takeBoxes(), QStringList());
 }
 

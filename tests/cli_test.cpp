@@ -1157,8 +1157,9 @@ void CliTest::bashCompletion_data()
     QTest::newRow("COM names in any case")
         << QStringList{"read", "--port", "com1"}
         << QStringList{"COM1", "COM10", "COM11", "COM12", "COM13", "COM14", "COM15", "COM16"};
+    // --port is given already, as -p.
     QTest::newRow("options of write") << QStringList{"write", "-p", "COM1", "--"}
-                                      << QStringList{"--force", "--help", "--port", "--quiet", "--verify"};
+                                      << QStringList{"--force", "--help", "--quiet", "--verify"};
     QTest::newRow("templates and folders") << QStringList{"show", ""} << QStringList{"a.sbn", "sub"};
     QTest::newRow("the output of read") << QStringList{"read", "--port", "COM1", "-o", ""}
                                         << QStringList{"a.sbn", "sub"};
@@ -1171,6 +1172,11 @@ void CliTest::bashCompletion_data()
     QTest::newRow("settings of set") << QStringList{"set", "a.sbn", "echoOn=false", "user"}
                                      << QStringList{"userNumbers[0]=", "userNumbers[1]=", "userNumbers[2]=",
                                                     "userNumbers[3]="};
+    // An option given is not offered again: Tab after "ports --help" adds nothing.
+    QTest::newRow("ports") << QStringList{"ports", ""} << QStringList{"--help"};
+    QTest::newRow("ports --help") << QStringList{"ports", "--help", ""} << QStringList();
+    QTest::newRow("read, its options given") << QStringList{"read", "-p", "COM1", "--output", "a.sbn", ""}
+                                             << QStringList{"--help", "--quiet"};
 }
 
 void CliTest::bashCompletion()
