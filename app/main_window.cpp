@@ -106,8 +106,6 @@ void TForm1::buildLayout()
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     ComboBox1->setEditable(true);
     ComboBox1->setInsertPolicy(QComboBox::NoInsert);
-    for (int n = 1; n <= 16; ++n)
-        ComboBox1->addItem(QStringLiteral("COM%1").arg(n));
     ComboBox1->setAccessibleName(QStringLiteral("Port komputera"));
     ComboBox1->lineEdit()->setAccessibleName(QStringLiteral("Port komputera"));
 
@@ -284,15 +282,19 @@ void TForm1::FormCreate()
 
 void TForm1::ComboBox1Change()
 {
-    // Only choosing an item from the list changes the port; text typed into
-    // the box's edit field selects no item and leaves the port as it was.
+    // Only choosing an item changes the port; the box turns a typed name
+    // into the choice of its item, or puts the text back.
     const int index = ComboBox1->currentIndex();
     if (index >= 0 && index < 16)
         portName = QStringLiteral("COM%1").arg(index + 1);
+    else if (const QString other = ComboBox1->portAt(index); !other.isEmpty())
+        portName = other;
 }
 
 void TForm1::SpeedButton1Click()
 {
+    // The box shows the port that is opened, whatever was typed into it.
+    ComboBox1->acceptTypedName();
     if (m_link->Start_Connect(portName))
         return;
     // The box names no reason; the terminal the tool was started from gets

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "app/form.h"
+#include "app/port_box.h"
 #include "link/link_controller.h"
 #include "settings/device_image.h"
 #include "settings/device_settings.h"
 
 #include <memory>
 
-class QComboBox;
 class QLabel;
 class QTimer;
 class QToolButton;
@@ -71,7 +71,7 @@ public:
 
     // ---- components ---------------------------------------------------------
     QLabel *Label5 = nullptr;           // status line
-    QComboBox *ComboBox1 = nullptr;     // port
+    PortBox *ComboBox1 = nullptr;       // port
     QToolButton *SpeedButton1 = nullptr;  // connect
     QToolButton *SpeedButton5 = nullptr;  // read
     QToolButton *SpeedButton6 = nullptr;  // define

@@ -40,6 +40,19 @@ void complain(const QString &command, const QString &text)
     console::printError(QStringLiteral("telmira-cli %1: %2\n").arg(command, text));
 }
 
+// The names --port takes, for the messages that ask for one.
+QString acceptedPortForms()
+{
+#ifdef Q_OS_WIN
+    return QStringLiteral("COMn, such as COM1, COM16 or COM23, or the system's name of a port, "
+                          "such as \\\\.\\COM23");
+#else
+    return QStringLiteral("COMn, such as COM1, COM16 or COM23, the name of a link in %1, or a "
+                          "device such as /dev/ttyUSB0")
+        .arg(portLinkFolder());
+#endif
+}
+
 // Parses a command's arguments. Returns -1 to go on, or the exit status:
 // 0 after --help, BadArguments (or diff's 2) after a mistake.
 int parse(const QString &command, QCommandLineParser &parser, const QStringList &args, int positionals)
@@ -67,34 +80,25 @@ int parse(const QString &command, QCommandLineParser &parser, const QStringList 
 }
 
 // The port named with --port: "com7" in any case is COM7, as in the port
-// box; a COM number the port box does not have is refused; anything else is
-// a device's path, opened as it is.
+// box, and so is any higher number; a name that begins as a COM name and is
+// none is a mistake; anything else is a link's name in the ports folder or a
+// device's path, opened as it is. A port that is not there is the open's to
+// report, as for any missing port.
 bool portArgument(const QString &command, const QCommandLineParser &parser, const QCommandLineOption &port,
                   QString &portName)
 {
     const QString given = parser.value(port);
     if (given.isEmpty()) {
-        complain(command, QStringLiteral("--port PORT is needed (COM1 to COM16, or a device such as "
-                                         "/dev/ttyUSB0); see telmira-cli %1 --help")
-                              .arg(command));
+        complain(command, QStringLiteral("--port PORT is needed (%1); see telmira-cli %2 --help")
+                              .arg(acceptedPortForms(), command));
         return false;
     }
-    static const QRegularExpression comName(QStringLiteral("^com([0-9]+)$"),
-                                            QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch match = comName.match(given);
-    if (!match.hasMatch()) {
-        portName = given;
-        return true;
-    }
-    const int number = match.captured(1).toInt();
-    if (number < 1 || number > ComPorts) {
-        complain(command, QStringLiteral("there is no port %1: the ports are COM1 to COM%2, or a device "
-                                         "such as /dev/ttyUSB0")
-                              .arg(given)
-                              .arg(ComPorts));
+    if (isMistypedComName(given)) {
+        complain(command, QStringLiteral("\"%1\" is no port name: a port is %2").arg(given, acceptedPortForms()));
         return false;
     }
-    portName = QStringLiteral("COM%1").arg(number);
+    const QString com = canonicalComName(given);
+    portName = com.isEmpty() ? given : com;
     return true;
 }
 
@@ -489,11 +493,16 @@ int ports(const QStringList &args)
     QStringList names;
     for (int n = 1; n <= ComPorts; ++n)
         names.append(QStringLiteral("COM%1").arg(n));
+    // Then the ports none of the sixteen reaches, as the port box lists them.
+    names += extraPortNames();
     // The port box's tooltips, one line a port.
     const QStringList texts = describePorts(names);
+    qsizetype width = 0;
+    for (const QString &name : std::as_const(names))
+        width = qMax(width, name.size());
     QString out;
     for (qsizetype i = 0; i < names.size(); ++i)
-        out += names.at(i).leftJustified(5) + QStringLiteral("  ") + texts.value(i) + QLatin1Char('\n');
+        out += names.at(i).leftJustified(width) + QStringLiteral("  ") + texts.value(i) + QLatin1Char('\n');
     console::printOut(out);
     return exit_status::Success;
 }

@@ -41,10 +41,18 @@ _telmira_cli()
                 COMPREPLY=($(compgen -f -- "$cur"))
                 compopt -o filenames 2>/dev/null
             else
-                # COM names in any case, as the program takes them.
-                local ports='' n
+                # COM names in any case, as the program takes them, and the
+                # links in the ports folder, by their names (COM23, modem).
+                local ports='' n link config=$XDG_CONFIG_HOME
                 for ((n = 1; n <= 16; n++)); do ports+=" COM$n"; done
                 COMPREPLY=($(compgen -W "$ports" -- "${cur^^}"))
+                [[ $config == /* ]] || config=$HOME/.config
+                for link in "$config"/telmira/ports/*; do
+                    [[ -L $link ]] || continue
+                    link=${link##*/}
+                    case $link in COM[1-9] | COM1[0-6]) continue ;; esac
+                    [[ $link == "$cur"* || $link == "${cur^^}"* ]] && COMPREPLY+=("$link")
+                done
             fi
             return
             ;;

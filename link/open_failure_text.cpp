@@ -2,6 +2,8 @@
 
 #include "link/port_names.h"
 
+#include <QFileInfo>
+
 QString openFailureText(const QString &portName, const SerialPort::OpenFailure &failure)
 {
     using Kind = SerialPort::OpenFailure::Kind;
@@ -11,9 +13,19 @@ QString openFailureText(const QString &portName, const SerialPort::OpenFailure &
                              : QStringLiteral("%1 (%2)").arg(portName, systemName);
     QString reason;
     switch (failure.kind) {
-    case Kind::NotFound:
+    case Kind::NotFound: {
+        const QFileInfo link(systemName);
+        if (link.isSymLink() && !link.exists()) {
+            // A link to an adapter that has been unplugged, or to the
+            // pseudo-terminal of a simulator that has ended.
+            reason = QStringLiteral("no such device: the link points to %1, which is not there; "
+                                    "plug the adapter in, or point the link at the port")
+                         .arg(link.symLinkTarget());
+            break;
+        }
         reason = QStringLiteral("no such device; check the cable, the adapter and the port name");
         break;
+    }
     case Kind::PermissionDenied:
         reason = QStringLiteral("permission denied; join the dialout group "
                                 "(sudo usermod -aG dialout $USER) and log in again");

@@ -17,4 +17,8 @@ struct SerialPortEntry
 // device manager is asked): call it when the answer is about to be shown.
 QList<SerialPortEntry> listSerialPorts();
 
+// Whether a port of this name is here now ("COM20", "/dev/ttyACM0"), listed
+// or not: some drivers, and Wine, give a port a name without listing it.
+bool serialPortPresent(const QString &name);
+
 } // namespace platform

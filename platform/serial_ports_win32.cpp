@@ -105,6 +105,12 @@ QList<SerialPortEntry> listSerialPorts()
 {
     const QHash<QString, QString> friendly = friendlyNames();
     QStringList names = registeredPorts();
+    // A port the device manager has present that its driver has not (yet)
+    // registered.
+    for (auto it = friendly.cbegin(); it != friendly.cend(); ++it) {
+        if (!names.contains(it.key()))
+            names.append(it.key());
+    }
     // A port some drivers (and Wine's links to Linux devices) give a COM
     // name without registering it: the sixteen the tool offers are looked
     // up by name as well.
@@ -121,6 +127,14 @@ QList<SerialPortEntry> listSerialPorts()
         entries.append({name, name, description});
     }
     return entries;
+}
+
+bool serialPortPresent(const QString &name)
+{
+    QString bare = name;
+    if (bare.startsWith(QLatin1String("\\\\.\\")))
+        bare = bare.mid(4);
+    return !bare.isEmpty() && !dosDeviceTarget(bare).isEmpty();
 }
 
 } // namespace platform

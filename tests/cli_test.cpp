@@ -906,11 +906,13 @@ void CliTest::portNames_data()
 
     QTest::newRow("com7 in lower case") << QStringList{"com7"} << PortNotOpen << "Cannot open COM7 \\(" << "com7";
     QTest::newRow("Com16") << QStringList{"Com16"} << PortNotOpen << "Cannot open COM16 \\(" << "^$x";
-    QTest::newRow("COM17 does not exist") << QStringList{"COM17"} << BadArguments
-                                          << "^telmira-cli read: there is no port COM17: the ports are COM1 to "
-                                             "COM16, or a device such as /dev/ttyUSB0\\n$"
+    // Any COM number may be a port; one that is nowhere is a missing port.
+    QTest::newRow("COM17 is nowhere") << QStringList{"COM17"} << PortNotOpen
+                                      << "^telmira-cli read: Cannot open COM17 \\(.*/COM17\\): no such device"
+                                      << "^$x";
+    QTest::newRow("COM0 is no port name") << QStringList{"COM0"} << BadArguments
+                                          << "^telmira-cli read: \"COM0\" is no port name: a port is COMn"
                                           << "^$x";
-    QTest::newRow("COM0 does not exist") << QStringList{"COM0"} << BadArguments << "there is no port COM0" << "^$x";
     QTest::newRow("a device path") << QStringList{"/nonexistent/ttyUSB9"} << PortNotOpen
                                    << "Cannot open /nonexistent/ttyUSB9: no such device" << "^$x";
     // Nobody is asked to switch the device off and on for a port that failed.
@@ -1135,11 +1137,16 @@ void CliTest::ports()
     for (int n = 1; n <= 16; ++n)
         names.append(QStringLiteral("COM%1").arg(n));
     QFile::link(adapter, link);
+    // The ports none of the sixteen reaches come after them.
+    names += extraPortNames();
+    qsizetype width = 0;
+    for (const QString &name : std::as_const(names))
+        width = qMax(width, name.size());
     const QStringList texts = describePorts(names);
     QFile::remove(link);
     QString expected;
     for (int i = 0; i < names.size(); ++i)
-        expected += names.at(i).leftJustified(5) + "  " + texts.at(i) + "\n";
+        expected += names.at(i).leftJustified(width) + "  " + texts.at(i) + "\n";
     QCOMPARE(run.out, expected);
     QVERIFY2(run.out.contains(QStringLiteral("COM3   %1 (dowiązanie %2)").arg(QFileInfo(adapter).canonicalFilePath(), link)),
              qPrintable(run.out));

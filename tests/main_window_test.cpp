@@ -82,7 +82,8 @@ int missingPortNumber()
     return 0;
 }
 
-// No port has a tooltip until the list opens; then every one of COM1..COM16 has.
+// No port has a tooltip until the list opens; then every one of COM1..COM16
+// has, and so has every port listed after them, before the find item.
 bool tooltipsComeWithTheList(QComboBox &box)
 {
     for (int i = 0; i < box.count(); ++i) {
@@ -90,10 +91,11 @@ bool tooltipsComeWithTheList(QComboBox &box)
             return false;
     }
     box.showPopup();
-    if (box.count() != 16)
+    const int find = box.count() - 1;
+    if (find < 16 || box.itemText(find) != QStringLiteral("Wyszukaj urządzenie..."))
         return false;
-    for (int i = 0; i < box.count(); ++i) {
-        if (box.itemText(i) != QStringLiteral("COM%1").arg(i + 1)
+    for (int i = 0; i < find; ++i) {
+        if ((i < 16 && box.itemText(i) != QStringLiteral("COM%1").arg(i + 1))
             || box.itemData(i, Qt::ToolTipRole).toString().isEmpty())
             return false;
     }
@@ -154,9 +156,12 @@ void MainWindowTest::startUp()
     QCOMPARE(w.Label5->text(),
              QStringLiteral("Wybierz port komputera, wyłącz i włącz urządzenie i naciśnij przycisk "
                             "\"Nawiąż połączenie\""));
-    QCOMPARE(w.ComboBox1->count(), 16);
+    // The sixteen, then the item that finds the device; the other ports
+    // come when the list first opens.
+    QCOMPARE(w.ComboBox1->count(), 17);
     QCOMPARE(w.ComboBox1->currentText(), QStringLiteral("COM1"));
     QCOMPARE(w.ComboBox1->itemText(15), QStringLiteral("COM16"));
+    QCOMPARE(w.ComboBox1->itemText(16), QStringLiteral("Wyszukaj urządzenie..."));
     QCOMPARE(w.portName, QStringLiteral("COM1"));
     QVERIFY(!(w.windowFlags() & Qt::WindowMaximizeButtonHint));
     QCOMPARE(w.Timer1->interval(), 1000);

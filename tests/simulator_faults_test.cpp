@@ -16,6 +16,8 @@ private slots:
     void everyWantsACount();
     void commandLine_data();
     void commandLine();
+    void portNames_data();
+    void portNames();
     void lateAnswers_data();
     void lateAnswers();
 };
@@ -127,6 +129,40 @@ void SimulatorFaultsTest::lateAnswers()
     const std::vector<FaultPlan::Piece> pieces = plan.shape(QByteArray::fromHex("AA020103"), note);
     QCOMPARE(pieces.size(), std::size_t(1));
     QCOMPARE(pieces.front().delayMs, delayMs);
+}
+
+void SimulatorFaultsTest::portNames_data()
+{
+    QTest::addColumn<QString>("given");
+    QTest::addColumn<QString>("port");   // empty: refused
+
+    QTest::newRow("COM16") << "COM16" << "COM16";
+    QTest::newRow("COM23, above the sixteen") << "COM23" << "COM23";
+    QTest::newRow("com23 in lower case") << "com23" << "COM23";
+    QTest::newRow("a plain name") << "bench-adapter_2" << "bench-adapter_2";
+    QTest::newRow("COM 7") << "COM 7" << "";
+    QTest::newRow("COM7x") << "COM7x" << "";
+    QTest::newRow("COM0") << "COM0" << "";
+    QTest::newRow("a path") << "../COM3" << "";
+    QTest::newRow("a hidden name") << ".COM3" << "";
+}
+
+// The simulator registers under any name the tool takes as a link's name,
+// and under no name the tool would refuse.
+void SimulatorFaultsTest::portNames()
+{
+    QFETCH(QString, given);
+    QFETCH(QString, port);
+    SimOptions options;
+    QString error;
+    QCOMPARE(parseSimOptions({"--port", given}, options, error), !port.isEmpty());
+    if (port.isEmpty()) {
+        QCOMPARE(error, QStringLiteral("--port wants COMn (COM1, COM16, COM23, ...) or a plain name such as "
+                                       "modem, not \"%1\"").arg(given));
+        return;
+    }
+    QCOMPARE(options.port, port);
+    QVERIFY(error.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(SimulatorFaultsTest)

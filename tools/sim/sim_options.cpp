@@ -1,6 +1,9 @@
 #include "sim_options.h"
 
+#include "link/port_names.h"
+
 #include <QHash>
+#include <QRegularExpression>
 
 namespace {
 
@@ -16,13 +19,18 @@ bool takeCount(const QString &name, const QString &value, int &out, QString &err
     return true;
 }
 
-bool isPortName(const QString &name)
+// The name the port link gets: COMn in any case becomes "COMn"; any other
+// plain file name stands as it is. Empty for a name that is neither, or that
+// begins as a COM name and is none ("COM 7"), which the tool would refuse.
+QString portName(const QString &name)
 {
-    if (!name.startsWith(QLatin1String("COM")))
-        return false;
-    bool ok = false;
-    const int n = name.mid(3).toInt(&ok);
-    return ok && n >= 1 && n <= 16 && name == QStringLiteral("COM%1").arg(n);
+    const QString com = canonicalComName(name);
+    if (!com.isEmpty())
+        return com;
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9][A-Za-z0-9._-]*$"));
+    if (name.startsWith(QLatin1String("COM"), Qt::CaseInsensitive) || !plain.match(name).hasMatch())
+        return {};
+    return name;
 }
 
 } // namespace
@@ -75,11 +83,13 @@ bool parseSimOptions(const QStringList &args, SimOptions &o, QString &error)
         }
         const QString value = args.at(++i);
         if (arg == port) {
-            if (!isPortName(value)) {
-                error = QStringLiteral("--port wants COM1 to COM16, not \"%1\"").arg(value);
+            o.port = portName(value);
+            if (o.port.isEmpty()) {
+                error = QStringLiteral("--port wants COMn (COM1, COM16, COM23, ...) or a plain name "
+                                       "such as modem, not \"%1\"")
+                            .arg(value);
                 return false;
             }
-            o.port = value;
         } else if (texts.contains(arg)) {
             *texts.value(arg) = value;
         } else if (!takeCount(arg, value, *counts.value(arg), error)) {
@@ -101,7 +111,8 @@ QString simUsage()
         "Plays the TELMIRA device on a pseudo-terminal registered as a COM port,\n"
         "so that the configuration tool can connect, read and write without hardware.\n"
         "\n"
-        "  --port COMn          port name to register (COM1..COM16, default COM16)\n"
+        "  --port NAME          port name to register: COMn (any n, such as COM23) or a\n"
+        "                       plain name such as modem (default COM16)\n"
         "  --template FILE.sbn  start with the first 2048 bytes of this template\n"
         "                       (default: a blank device, every byte 0xFF)\n"
         "  --save FILE.sbn      on exit write the device's settings as a 4096-byte template\n"
@@ -134,7 +145,7 @@ QString simUsage()
         "The device sends its hello once a second until the tool answers it.\n"
         "To switch the device off and on again, press Enter (when running in the\n"
         "foreground) or send it SIGUSR1.\n"
-        "The link is <config>/telmira/ports/COMn, <config> being $XDG_CONFIG_HOME\n"
+        "The link is <config>/telmira/ports/NAME, <config> being $XDG_CONFIG_HOME\n"
         "or ~/.config; it is removed when the simulator ends (Ctrl+C, SIGTERM).\n"
         "A link there that the simulator did not make is never replaced or removed:\n"
         "it then refuses to start.\n");

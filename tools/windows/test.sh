@@ -7,7 +7,8 @@
 #   2. telmira-cli.exe end to end against the Linux device simulator, its
 #      pseudo-terminal linked as COM16: read, write --verify of a changed
 #      template, diff; again with a dropped and a corrupted answer; a missing
-#      port; build and set round trips;
+#      port; build and set round trips; the simulator as COM20, above the
+#      sixteen: listed by `ports`, read, and listed by the port box after COM16;
 #   3. telmira.exe on a private Xvfb display: its main window comes up under
 #      its caption and draws its first frame; --version prints the version;
 #   4. the zip's contents, and the installer: silent installs for the user
@@ -145,7 +146,8 @@ export XDG_CONFIG_HOME=$tmp/config XDG_DATA_HOME=$tmp/data
 backups=$(readlink -f "$WINEPREFIX/drive_c/users/$(id -un)/AppData/Roaming/telmira/backups" 2> /dev/null \
           || echo "$WINEPREFIX/drive_c/users/$(id -un)/AppData/Roaming/telmira/backups")
 sim_pid=
-start_device() {   # start_device SAVE_AS [FAULTS...]: the simulator as COM16
+device_port=com16
+start_device() {   # start_device SAVE_AS [FAULTS...]: the simulator as $device_port
     local save=$1
     shift
     : > "$tmp/link"
@@ -154,12 +156,12 @@ start_device() {   # start_device SAVE_AS [FAULTS...]: the simulator as COM16
     sim_pid=$!
     pids+=("$sim_pid")
     for _ in $(seq 50); do [ -s "$tmp/link" ] && break; sleep 0.1; done
-    ln -sfn "$(sed -n 's/.* -> //p' "$tmp/link")" "$dosdevices/com16"
+    ln -sfn "$(sed -n 's/.* -> //p' "$tmp/link")" "$dosdevices/$device_port"
 }
 stop_device() {
     kill "$sim_pid" 2> /dev/null || true
     wait "$sim_pid" 2> /dev/null || true
-    rm -f "$dosdevices/com16"
+    rm -f "$dosdevices/$device_port"
 }
 # Switched off and on, as between two commands on a real device.
 cycle_device() { kill -USR1 "$sim_pid"; }
@@ -251,6 +253,32 @@ status=0
 timed cli-set-refused run "$cli" set "$(winpath "$tmp/set.sbn")" echoOn=true dailySmsLimit=0 || status=$?
 check "set: a refused value exits 3" test "$status" = 3
 check "set: a refused value leaves the file as it was" cmp "$tmp/set.sbn" "$tmp/set-linux.sbn"
+
+# The simulator as com20, above the sixteen. Wine gives the link a COM name
+# but registers only the ports of its own Ports key (read when it starts):
+# COM20 is registered in the serial device map as Windows registers a
+# present port, a value of the port's device naming it.
+device_port=com20
+serialcomm='HKLM\HARDWARE\DEVICEMAP\SERIALCOMM'
+start_device "$tmp/device-com20.sbn"
+run reg add "$serialcomm" /v '\Device\Serial19' /d COM20 /f > /dev/null 2>&1
+check "COM20: registered in the serial device map" \
+    bash -c "'$wine' reg query '$serialcomm' 2> /dev/null | grep -q COM20"
+check "COM20: telmira-cli.exe ports exits 0" timed cli-ports-com20 run "$cli" ports
+check "COM20: ports lists it right after COM16" \
+    test "$(tr -d '\r' < "$results/cli-ports-com20.out" | sed -n 17p | cut -d' ' -f1)" = COM20
+check "COM20: telmira-cli.exe read --port COM20 exits 0" \
+    timed cli-read-com20 run "$cli" read --port COM20 -o "$(winpath "$tmp")\\read-com20.sbn"
+check "COM20: the file holds the device's four blocks" cmp -n 2048 "$tmp/read-com20.sbn" tools/sample.sbn
+status=0
+TELMIRA_EXTRA_PORT=COM20 timeout 300 "$wine" "$build/tests/port_box_test.exe" systemPortsAfterTheSixteen \
+    -platform minimal -o "$(winpath "$results")\\port_box_com20.txt,txt" \
+    > "$results/port_box_com20.out" 2>&1 || status=$?
+check "COM20: the port box lists it after COM16" \
+    bash -c "[ $status = 0 ] && grep -q '^PASS   : PortBoxTest::systemPortsAfterTheSixteen' '$results/port_box_com20.txt'"
+stop_device
+run reg delete "$serialcomm" /v '\Device\Serial19' /f > /dev/null 2>&1 || true
+device_port=com16
 
 # --- 3. telmira.exe on the display.
 status=0
