@@ -16,6 +16,16 @@ void PortBox::showPopup()
     QComboBox::showPopup();
 }
 
+void PortBox::choosePort(const QString &name)
+{
+    int index = findText(name);
+    if (index < 0) {
+        addItem(name);
+        index = count() - 1;
+    }
+    setCurrentIndex(index);
+}
+
 bool PortBox::event(QEvent *event)
 {
     if (event->type() == QEvent::ToolTip && currentIndex() >= 0) {

@@ -16,6 +16,15 @@ public:
 
     void showPopup() override;
 
+    // Selects the item naming the port, as if the user had chosen it, so
+    // that the port the next connect opens follows; an item is added for a
+    // port the box does not list.
+    void choosePort(const QString &name);
+
+signals:
+    // The user asked to find the device on every port.
+    void findRequested();
+
 protected:
     bool event(QEvent *event) override;
 

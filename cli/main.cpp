@@ -54,6 +54,7 @@ int main(int argc, char *argv[])
         {QStringLiteral("read"), commands::read},
         {QStringLiteral("write"), commands::write},
         {QStringLiteral("ports"), commands::ports},
+        {QStringLiteral("find"), commands::find},
     };
     const QString command = positional.constFirst();
     if (command == QLatin1String("help")) {
@@ -63,13 +64,14 @@ int main(int argc, char *argv[])
     const auto found = table.find(command);
     if (found == table.end()) {
         console::printError(QStringLiteral("telmira-cli: unknown command \"%1\"; the commands are show, "
-                                           "check, diff, read, write and ports (see telmira-cli --help)\n")
+                                           "check, diff, read, write, ports and find (see telmira-cli --help)\n")
                                 .arg(command));
         return exit_status::BadArguments;
     }
     QStringList args = positional.mid(1);
-    // Only read and write show progress to silence.
-    if (parser.isSet(quietOption) && (command == QLatin1String("read") || command == QLatin1String("write")))
+    // Only read, write and find show progress to silence.
+    if (parser.isSet(quietOption)
+        && (command == QLatin1String("read") || command == QLatin1String("write") || command == QLatin1String("find")))
         args.append(QStringLiteral("--quiet"));
     return found->second(args);
 }
