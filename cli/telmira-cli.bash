@@ -19,7 +19,7 @@ _telmira_cli()
 {
     local cur=${COMP_WORDS[COMP_CWORD]}
     local prev=${COMP_WORDS[COMP_CWORD - 1]}
-    local commands='show check diff read write ports help'
+    local commands='show check diff read write ports find help'
     COMPREPLY=()
 
     local command='' i
@@ -43,12 +43,15 @@ _telmira_cli()
                 # COM names in any case, as the program takes them.
                 local ports='' n
                 for ((n = 1; n <= 16; n++)); do ports+=" COM$n"; done
-                COMPREPLY=($(compgen -W "$ports" -- "${cur^^}"))
+                COMPREPLY=($(compgen -W "$ports" -- "${cur^^}") $(compgen -W auto -- "${cur,,}"))
             fi
             return
             ;;
         -o | --output)
             _telmira_cli_files "$cur"
+            return
+            ;;
+        -w | --wait)
             return
             ;;
     esac
@@ -59,13 +62,14 @@ _telmira_cli()
         check | ports) options='--help' ;;
         read) options='--port --output --quiet --help' ;;
         write) options='--port --verify --force --quiet --help' ;;
+        find) options='--wait --quiet --help' ;;
         help)
             [[ $prev == help ]] && COMPREPLY=($(compgen -W "${commands% help}" -- "$cur"))
             return
             ;;
         *) return ;;
     esac
-    if [[ $cur == -* || $command == ports || $command == read ]]; then
+    if [[ $cur == -* || $command == ports || $command == read || $command == find ]]; then
         COMPREPLY=($(compgen -W "$options" -- "$cur"))
         return
     fi
