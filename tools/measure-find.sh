@@ -119,7 +119,11 @@ device=$started_pid
 "$cli" find --wait 120 >"$workdir/find.out" 2>"$workdir/find.err" &
 find_pid=$!
 pids+=("$find_pid")
-wait_for_line "$workdir/find.err" "listening for its hello" "$find_pid"
+if ! wait_for_line "$workdir/find.err" "listening for its hello" "$find_pid"; then
+    echo "measure-find: find did not start listening:" >&2
+    cat "$workdir/find.err" >&2
+    exit 1
+fi
 listened=$(grep -o "on COM.*" "$workdir/find.err" | head -1 | tr ',' '\n' | wc -l)
 find_cpu=$(measure_cpu "$find_pid")
 t0=$(now_ms)
@@ -129,6 +133,12 @@ t1=$(now_ms)
 find_ms=$((t1 - t0))
 found=$(cat "$workdir/find.out")
 
+bytes_to_silent=$(cat "$workdir"/silent*.log 2>/dev/null | grep -c "went nowhere" || true)
+echo "ports listened on by find: $listened ($silent silent simulators, the device on $device_port; found: ${found:-nothing})"
+echo "silent ports that got a byte: $bytes_to_silent"
+printf '%-28s %10s %14s\n' "" "hello->has it" "CPU waiting"
+printf '%-28s %8s ms %12s %%\n' "find, $listened ports" "$find_ms" "$find_cpu"
+
 # ---- a connect on the known port ---------------------------------------------
 kill -TERM "$device"
 wait "$device" 2>/dev/null || true
@@ -137,7 +147,11 @@ device=$started_pid
 "$cli" read --port "$device_port" -o "$workdir/read.sbn" >/dev/null 2>"$workdir/read.err" &
 read_pid=$!
 pids+=("$read_pid")
-wait_for_line "$workdir/read.err" "switch the device off and on now" "$read_pid"
+if ! wait_for_line "$workdir/read.err" "switch the device off and on now" "$read_pid"; then
+    echo "measure-find: read did not start waiting:" >&2
+    cat "$workdir/read.err" >&2
+    exit 1
+fi
 read_cpu=$(measure_cpu "$read_pid")
 t0=$(now_ms)
 kill -USR1 "$device"
@@ -146,10 +160,4 @@ t1=$(now_ms)
 connect_ms=$((t1 - t0))
 wait "$read_pid" || true
 
-bytes_to_silent=$(cat "$workdir"/silent*.log 2>/dev/null | grep -c "went nowhere" || true)
-
-echo "ports listened on by find: $listened ($silent silent simulators, the device on $device_port; found: ${found:-nothing})"
-echo "silent ports that got a byte: $bytes_to_silent"
-printf '%-28s %10s %14s\n' "" "hello->has it" "CPU waiting"
-printf '%-28s %8s ms %12s %%\n' "find, $listened ports" "$find_ms" "$find_cpu"
 printf '%-28s %8s ms %12s %%\n' "connect on $device_port" "$connect_ms" "$read_cpu"
