@@ -83,6 +83,8 @@ private slots:
     void nothingHeardSaysWhatEachPortShowed();
     void noPortAtAll();
     void notDuringATransfer();
+    void portText_data();
+    void portText();
 
 private:
     void ask() { emit static_cast<PortBox *>(m_app->main->ComboBox1)->findRequested(); }
@@ -213,6 +215,40 @@ void FindWindowTest::notDuringATransfer()
     QVERIFY(main.port().isUsable());
     QVERIFY(m_bench->made.isEmpty());
     QCOMPARE(m_app->takeBoxes().size(), 1);
+}
+
+void FindWindowTest::portText_data()
+{
+    QTest::addColumn<int>("failure");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+
+    const int opened = int(OpenKind::None);
+    QTest::newRow("nothing") << opened << QByteArray()
+                             << "COM5: brak jakichkolwiek danych (sprawdź zasilanie i kabel)";
+    QTest::newRow("noise") << opened << QByteArray("\x55\x13\x00", 3)
+                           << "COM5: bajty, które nie tworzą ramki (3 B, pierwsze: 55 13 00) - inne "
+                              "urządzenie, zły kabel lub przejściówka";
+    QTest::newRow("bad check") << opened << QByteArray::fromHex("aa020100")
+                               << "COM5: ramki z błędną sumą kontrolną (uszkodzony kabel lub zakłócenia)";
+    QTest::newRow("frames, no hello") << opened << QByteArray::fromHex("aa020103")
+                                      << "COM5: ramki urządzenia bez powitania";
+    QTest::newRow("busy") << int(OpenKind::Busy) << QByteArray() << "COM5: port zajęty przez inny program";
+    QTest::newRow("not permitted") << int(OpenKind::PermissionDenied) << QByteArray()
+                                   << "COM5: brak uprawnień do otwarcia portu";
+    QTest::newRow("other") << int(OpenKind::Other) << QByteArray() << "COM5: port nie dał się otworzyć";
+}
+
+void FindWindowTest::portText()
+{
+    QFETCH(int, failure);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    PortListener::Port port;
+    port.name = QStringLiteral("COM5");
+    port.failure.kind = OpenKind(failure);
+    port.seen.feed(bytes);
+    QCOMPARE(DeviceFinder::portText(port), text);
 }
 
 QTEST_MAIN(FindWindowTest)
