@@ -29,15 +29,15 @@ const QString ConnectingStatus = QStringLiteral("Trwa nawiązywanie polączenia 
 struct PortBench
 {
     std::map<QString, OpenKind> failures;
+    // Those that opened, which the search keeps until the next one; a port
+    // that did not open is gone at once.
     QList<FakeSerialPort *> made;
     QStringList names;
 
     PortListener::PortFactory factory()
     {
         return [this] {
-            auto port = std::make_unique<Port>(*this);
-            made.append(port.get());
-            return std::unique_ptr<SerialPort>(std::move(port));
+            return std::unique_ptr<SerialPort>(std::make_unique<Port>(*this));
         };
     }
     FakeSerialPort *port(const QString &name) const
@@ -59,7 +59,10 @@ struct PortBench
                 setFailure(FakeSerialPort::Failure::OpenFails);
                 setOpenFailure(it->second, QString());
             }
-            return FakeSerialPort::open(name);
+            const bool opened = FakeSerialPort::open(name);
+            if (opened)
+                m_bench.made.append(this);
+            return opened;
         }
 
     private:
