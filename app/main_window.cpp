@@ -1,6 +1,8 @@
 #include "app/main_window.h"
 
+#include "app/device_finder.h"
 #include "app/feedback_text.h"
+#include "app/find_window.h"
 #include "app/notice_windows.h"
 #include "app/picture_button.h"
 #include "app/port_box.h"
@@ -244,9 +246,12 @@ void TForm1::createWindows()
             resumeWatchTick();
     });
     Form12 = new TForm12(*this);
+    Form13 = new TForm13(service);
     for (Form *window : std::initializer_list<Form *>{Form2, Form3, Form4, Form5, Form6, Form7,
-                                                       Form8, Form10, Form11, Form12})
+                                                       Form8, Form10, Form11, Form12, Form13})
         window->setParent(this, window->windowFlags());
+    Finder = new DeviceFinder(*this, *Form13);
+    connect(static_cast<PortBox *>(ComboBox1), &PortBox::findRequested, Finder, &DeviceFinder::start);
 }
 
 void TForm1::stopTimers()
@@ -380,6 +385,17 @@ void TForm1::Start_Settle()
 void TForm1::Stop_Settle()
 {
     Timer3->stop();
+}
+
+void TForm1::Stop_Link()
+{
+    m_port->close();
+    m_link->connected = false;
+    m_link->connecting = false;
+    m_link->watchdogArmed = false;
+    m_link->closeConnectPending = false;
+    if (LinkController::statusClaimsLink(Label5->text()))
+        setStatus(StartupStatus);
 }
 
 void TForm1::Timer3Timer()

@@ -22,6 +22,8 @@ class TForm8;
 class TForm10;
 class TForm11;
 class TForm12;
+class TForm13;
+class DeviceFinder;
 
 // The main window. It owns the state of the whole run: the settings image,
 // the decoded settings, the port and the link controller, the settle delay
@@ -56,6 +58,9 @@ public:
 
     void Start_Settle();
     void Stop_Settle();
+    // Closes the port and ends the link, as a failed connect does; the
+    // status line no longer tells of a link.
+    void Stop_Link();
 
     // ---- windows -----------------------------------------------------------
     TForm2 *Form2 = nullptr;    // parameters
@@ -68,6 +73,8 @@ public:
     TForm10 *Form10 = nullptr;  // information
     TForm11 *Form11 = nullptr;  // link broken
     TForm12 *Form12 = nullptr;  // input masks
+    TForm13 *Form13 = nullptr;  // finding the device
+    DeviceFinder *Finder = nullptr;
 
     // ---- components ---------------------------------------------------------
     QLabel *Label5 = nullptr;           // status line

@@ -1,6 +1,7 @@
 #include "cli/commands.h"
 
 #include "cli/console.h"
+#include "cli/device_search.h"
 #include "cli/device_session.h"
 #include "cli/exit_status.h"
 #include "cli/progress_printer.h"
@@ -11,6 +12,7 @@
 #include "link/open_failure_text.h"
 #include "link/port_names.h"
 #include "link/serial_port.h"
+#include "link/watched_serial_port.h"
 #include "platform/terminal.h"
 #include "settings/backup_store.h"
 #include "settings/decoding.h"
@@ -102,6 +104,36 @@ bool portArgument(const QString &command, const QCommandLineParser &parser, cons
     return true;
 }
 
+// --port auto: the device is found by its hello, on whichever port it is.
+bool autoPort(const QCommandLineParser &parser, const QCommandLineOption &port)
+{
+    return parser.value(port).compare(QLatin1String("auto"), Qt::CaseInsensitive) == 0;
+}
+
+// The port to connect on, and the connect: on the port named, watched so that
+// a connect without a hello can say what the port showed; or, with --port
+// auto, on the port the search heard the hello on, answering that hello.
+// Returns the exit status when the search found nothing, -1 otherwise.
+int connectOn(const QString &command, bool automatic, QString &portName, ProgressPrinter &progress,
+              std::unique_ptr<SerialPort> &serial, std::unique_ptr<DeviceSession> &session,
+              Outcome &outcome)
+{
+    if (!automatic) {
+        serial = std::make_unique<WatchedSerialPort>(makeSystemSerialPort());
+        session = std::make_unique<DeviceSession>(*serial, progress);
+        outcome = session->connectDevice(portName);
+        return -1;
+    }
+    device_search::Result found = device_search::run(command, progress, device_search::DefaultWaitSeconds);
+    if (!found.port)
+        return found.status;
+    serial = std::move(found.port);
+    portName = found.name;
+    session = std::make_unique<DeviceSession>(*serial, progress);
+    outcome = session->connectHeard(portName);
+    return -1;
+}
+
 // The template named as the command's one file; false once it has said why
 // it cannot be had.
 bool readOnlyTemplate(const QString &command, const QCommandLineParser &parser, DeviceImage &image)
@@ -136,6 +168,8 @@ int failed(const QString &command, Outcome outcome, const QString &portName, con
                                          "after starting the command")
                               .arg(portName)
                               .arg(ConnectSeconds));
+        if (const auto *watched = dynamic_cast<const WatchedSerialPort *>(&port))
+            complain(command, QStringLiteral("%1 showed %2").arg(portName, device_search::seenText(watched->seen())));
         return exit_status::NoHello;
     case Outcome::TimedOut:
         complain(command, QStringLiteral("the %1 timed out: the device stopped answering").arg(during));
@@ -338,7 +372,8 @@ int read(const QStringList &args)
     if (const int status = parse(command, parser, args, 0); status >= 0)
         return status;
     QString portName;
-    if (!portArgument(command, parser, port, portName))
+    const bool automatic = autoPort(parser, port);
+    if (!automatic && !portArgument(command, parser, port, portName))
         return exit_status::BadArguments;
     const QString outPath = parser.value(output);
     if (outPath.isEmpty()) {
@@ -354,10 +389,14 @@ int read(const QStringList &args)
     }
 
     console::catchInterrupts();
-    const std::unique_ptr<SerialPort> serial = makeSystemSerialPort();
     ProgressPrinter progress(console::standardErrorIsTerminal(), parser.isSet(quiet));
-    DeviceSession session(*serial, progress);
-    Outcome outcome = session.connectDevice(portName);
+    std::unique_ptr<SerialPort> serial;
+    std::unique_ptr<DeviceSession> sessionHolder;
+    Outcome outcome = Outcome::Done;
+    if (const int status = connectOn(command, automatic, portName, progress, serial, sessionHolder, outcome);
+        status >= 0)
+        return status;
+    DeviceSession &session = *sessionHolder;
     const bool connected = outcome == Outcome::Done;
     if (connected)
         outcome = session.readDevice();
@@ -401,7 +440,8 @@ int write(const QStringList &args)
     if (const int status = parse(command, parser, args, 1); status >= 0)
         return status;
     QString portName;
-    if (!portArgument(command, parser, port, portName))
+    const bool automatic = autoPort(parser, port);
+    if (!automatic && !portArgument(command, parser, port, portName))
         return exit_status::BadArguments;
 
     // Everything about the file is settled before the port is opened.
@@ -439,10 +479,14 @@ int write(const QStringList &args)
     }
 
     console::catchInterrupts();
-    const std::unique_ptr<SerialPort> serial = makeSystemSerialPort();
     ProgressPrinter progress(console::standardErrorIsTerminal(), parser.isSet(quiet));
-    DeviceSession session(*serial, progress);
-    Outcome outcome = session.connectDevice(portName);
+    std::unique_ptr<SerialPort> serial;
+    std::unique_ptr<DeviceSession> sessionHolder;
+    Outcome outcome = Outcome::Done;
+    if (const int status = connectOn(command, automatic, portName, progress, serial, sessionHolder, outcome);
+        status >= 0)
+        return status;
+    DeviceSession &session = *sessionHolder;
     const bool connected = outcome == Outcome::Done;
     if (connected)
         outcome = session.writeDevice(image);

@@ -14,6 +14,8 @@ int write(const QStringList &args);
 int ports(const QStringList &args);
 int build(const QStringList &args);
 int set(const QStringList &args);
+// Listens on every port for the device's hello (cli/find_command.cpp).
+int find(const QStringList &args);
 
 // The help of the program, or of one command (empty: the program's).
 QString help(const QString &command = QString());

@@ -61,6 +61,19 @@ DeviceSession::Outcome DeviceSession::connectDevice(const QString &portName)
     return outcome;
 }
 
+DeviceSession::Outcome DeviceSession::connectHeard(const QString &portName)
+{
+    if (!m_link.Take_Heard_Hello())
+        return Outcome::PortNotOpen;
+    m_progress.say(QStringLiteral("answering the hello heard on %1").arg(portName));
+    const Outcome outcome = run(Phase::Connecting);
+    if (outcome == Outcome::Done)
+        m_progress.say(QStringLiteral("connected"));
+    else
+        m_progress.stop();
+    return outcome;
+}
+
 DeviceSession::Outcome DeviceSession::readDevice(const QString &what)
 {
     m_readComplete = false;

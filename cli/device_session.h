@@ -40,6 +40,10 @@ public:
     // The user is asked to switch the device off and on once the port is
     // open, and shown the seconds left while the hello is awaited.
     Outcome connectDevice(const QString &portName);
+    // Goes on with the port as it is open, on which the search for the
+    // device has just heard its hello: that hello is answered, and the
+    // device need not be switched off and on again.
+    Outcome connectHeard(const QString &portName);
     // The image then holds the device's blocks 0..3 and 0xFF beyond.
     Outcome readDevice(const QString &what = QStringLiteral("Reading"));
     // Writes blocks 0..3 of the image given.

@@ -56,6 +56,7 @@ int main(int argc, char *argv[])
         {QStringLiteral("ports"), commands::ports},
         {QStringLiteral("build"), commands::build},
         {QStringLiteral("set"), commands::set},
+        {QStringLiteral("find"), commands::find},
     };
     const QString command = positional.constFirst();
     if (command == QLatin1String("help")) {
@@ -65,7 +66,7 @@ int main(int argc, char *argv[])
     const auto found = table.find(command);
     if (found == table.end()) {
         console::printError(QStringLiteral("telmira-cli: unknown command \"%1\"; the commands are show, "
-                                           "check, diff, read, write, ports, build and set (see telmira-cli --help)\n")
+                                           "check, diff, read, write, ports, build, set and find (see telmira-cli --help)\n")
                                 .arg(command));
         return exit_status::BadArguments;
     }

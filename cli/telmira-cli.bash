@@ -20,7 +20,7 @@ _telmira_cli()
 {
     local cur=${COMP_WORDS[COMP_CWORD]}
     local prev=${COMP_WORDS[COMP_CWORD - 1]}
-    local commands='show check diff read write ports build set help'
+    local commands='show check diff read write ports build set find help'
     COMPREPLY=()
 
     local command='' i at=0
@@ -45,7 +45,7 @@ _telmira_cli()
                 # links in the ports folder, by their names (COM23, modem).
                 local ports='' n link config=$XDG_CONFIG_HOME
                 for ((n = 1; n <= 16; n++)); do ports+=" COM$n"; done
-                COMPREPLY=($(compgen -W "$ports" -- "${cur^^}"))
+                COMPREPLY=($(compgen -W "$ports" -- "${cur^^}") $(compgen -W auto -- "${cur,,}"))
                 [[ $config == /* ]] || config=$HOME/.config
                 for link in "$config"/telmira/ports/*; do
                     [[ -L $link ]] || continue
@@ -58,6 +58,9 @@ _telmira_cli()
             ;;
         -o | --output | --base)
             _telmira_cli_files "$cur"
+            return
+            ;;
+        -w | --wait)
             return
             ;;
     esac
@@ -84,6 +87,7 @@ _telmira_cli()
         write) options='--port --verify --force --quiet --help' ;;
         build) options='--output --base --help' ;;
         set) options='--help' ;;
+        find) options='--wait --quiet --help' ;;
         help)
             [[ $prev == help ]] && COMPREPLY=($(compgen -W "${commands% help}" -- "$cur"))
             return
@@ -100,6 +104,7 @@ _telmira_cli()
             -o) word=--output ;;
             -q) word=--quiet ;;
             -h) word=--help ;;
+            -w) word=--wait ;;
         esac
         given+=" $word "
     done
@@ -107,7 +112,7 @@ _telmira_cli()
     for option in $options; do
         [[ $given == *" $option "* ]] || remaining+=" $option"
     done
-    if [[ $cur == -* || $command == ports || $command == read ]]; then
+    if [[ $cur == -* || $command == ports || $command == read || $command == find ]]; then
         COMPREPLY=($(compgen -W "$remaining" -- "$cur"))
         return
     fi

@@ -64,12 +64,7 @@ void LinkController::setWriteBar(int value)
 
 bool LinkController::Start_Connect(const QString &portName)
 {
-    portLost = false;
-    connected = false;
-    connecting = false;
-    watchdogTicks = 0;
-    closeConnectTicks = 0;
-    closeConnectPending = false;
+    resetForConnect();
 
     // connectTicks is left alone: only the connect time-out resets it, so a
     // new attempt gets what the last one left of the 60 ticks.
@@ -81,7 +76,34 @@ bool LinkController::Start_Connect(const QString &portName)
         m_view.errorBox(OpenFailed + portName);
         return false;
     }
+    beginConnecting();
+    return true;
+}
 
+bool LinkController::Take_Heard_Hello()
+{
+    resetForConnect();
+    if (!m_port.isUsable()) {
+        watchdogArmed = false;
+        return false;
+    }
+    beginConnecting();
+    helloTaken();
+    return true;
+}
+
+void LinkController::resetForConnect()
+{
+    portLost = false;
+    connected = false;
+    connecting = false;
+    watchdogTicks = 0;
+    closeConnectTicks = 0;
+    closeConnectPending = false;
+}
+
+void LinkController::beginConnecting()
+{
     watchdogArmed = true;
     m_view.setStatus(Connecting);
     m_view.setConnectTexts(Connecting, QString());
@@ -89,7 +111,19 @@ bool LinkController::Start_Connect(const QString &portName)
 
     connecting = true;
     m_view.showConnectWindow();
-    return true;
+}
+
+void LinkController::helloTaken()
+{
+    helloReplyPending = true;
+    setConnectBar(ConnectBarMax);
+    connecting = false;
+    connected = true;
+    m_view.setStatus(ConnectedStatus);
+    m_view.setConnectTexts(ConnectedUpper, QString());
+    watchdogTicks = 0;
+    closeConnectPending = true;
+    closeConnectTicks = 0;
 }
 
 bool LinkController::statusClaimsLink(const QString &statusText)
@@ -194,15 +228,7 @@ void LinkController::Timer1Timer()
         const frames::Received frame = frames::classify(taken);
         switch (frame.kind) {
         case frames::Kind::Hello:
-            helloReplyPending = true;
-            setConnectBar(ConnectBarMax);
-            connecting = false;
-            connected = true;
-            m_view.setStatus(ConnectedStatus);
-            m_view.setConnectTexts(ConnectedUpper, QString());
-            watchdogTicks = 0;
-            closeConnectPending = true;
-            closeConnectTicks = 0;
+            helloTaken();
             break;
         case frames::Kind::WriteAck:
             // While blocks are being asked for, the device answers with read

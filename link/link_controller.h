@@ -64,6 +64,12 @@ public:
     // Opens the port and waits for the device's hello; false when the port
     // did not open, which leaves no link and no watchdog running.
     bool Start_Connect(const QString &portName);
+    // Goes on with the port as it is open now, on which the device's hello
+    // has just been heard by someone else (the search for the device): the
+    // connect runs as if that hello had come at this poll, and the next poll
+    // answers it, so the device need not be switched off and on again.
+    // False when the port is not usable, which leaves no link.
+    bool Take_Heard_Hello();
     void Start_Read();
     void Start_Write();
     void Timer1Timer();   // poll tick
@@ -101,6 +107,9 @@ public:
     int writeBar = 0;
 
 private:
+    void resetForConnect();
+    void beginConnecting();
+    void helloTaken();
     void setConnectBar(int value);
     void setReadBar(int value);
     void setWriteBar(int value);

@@ -1158,9 +1158,11 @@ void CliTest::bashCompletion_data()
     QTest::addColumn<QStringList>("replies");
 
     QTest::newRow("commands") << QStringList{""}
-                              << QStringList{"--help", "--quiet", "--version", "build", "check", "diff", "help",
-                                             "ports", "read", "set", "show", "write"};
+                              << QStringList{"--help", "--quiet", "--version", "build", "check", "diff", "find",
+                                             "help", "ports", "read", "set", "show", "write"};
     QTest::newRow("a command begun") << QStringList{"ch"} << QStringList{"check"};
+    QTest::newRow("options of find") << QStringList{"find", "--"} << QStringList{"--help", "--quiet", "--wait"};
+    QTest::newRow("the port found by its hello") << QStringList{"write", "--port", "A"} << QStringList{"auto"};
     QTest::newRow("COM names in any case")
         << QStringList{"read", "--port", "com1"}
         << QStringList{"COM1", "COM10", "COM11", "COM12", "COM13", "COM14", "COM15", "COM16"};

@@ -3,8 +3,20 @@
 FaultPlan::FaultPlan(const SimOptions &o)
     : m_drop(o.dropAnswer), m_corrupt(o.corruptAnswer), m_split(o.splitAnswer),
       m_lateMs(o.lateAllMs > 0 ? o.lateAllMs : o.lateMs), m_answersWhileBusy(o.lateAllMs > 0),
-      m_silentAfter(o.silentAfter), m_vanishAfter(o.vanishAfter), m_every(o.every)
+      m_silentAfter(o.silentAfter), m_vanishAfter(o.vanishAfter), m_every(o.every), m_off(o.off),
+      m_noise(o.noise), m_badCheck(o.badCheck)
 {
+}
+
+QByteArray FaultPlan::greeting(const QByteArray &hello) const
+{
+    if (m_noise)
+        // No start byte anywhere: a modem's answer, a terminal's echo.
+        return QByteArray("\x55\x13\x00\x7f" "AT\r\n", 8);
+    if (m_badCheck)
+        // An acknowledgement of block 1 whose check should be 0x03.
+        return QByteArray("\xAA\x02\x01\x00", 4);
+    return hello;
 }
 
 bool FaultPlan::hits(int k, int first) const

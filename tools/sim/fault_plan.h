@@ -32,6 +32,11 @@ public:
     // to go out (--late-all), as a device that queues its answers does.
     bool answersWhileBusy() const { return m_answersWhileBusy; }
 
+    // What the device sends where its hello goes: the hello, or with
+    // --noise or --bad-check what a wrong device or a damaged line shows.
+    QByteArray greeting(const QByteArray &hello) const;
+    bool startsOff() const { return m_off; }
+
     static constexpr int SplitGapMs = 1500;
 
 private:
@@ -41,6 +46,7 @@ private:
     int m_drop, m_corrupt, m_split, m_lateMs;
     bool m_answersWhileBusy;
     int m_silentAfter, m_vanishAfter, m_every;
+    bool m_off, m_noise, m_badCheck;
     int m_answers = 0;
     int m_frames = 0;
 };

@@ -71,6 +71,18 @@ bool parseSimOptions(const QStringList &args, SimOptions &o, QString &error)
             o.printLink = true;
             continue;
         }
+        if (arg == QLatin1String("--off")) {
+            o.off = true;
+            continue;
+        }
+        if (arg == QLatin1String("--noise")) {
+            o.noise = true;
+            continue;
+        }
+        if (arg == QLatin1String("--bad-check")) {
+            o.badCheck = true;
+            continue;
+        }
         if (arg != port && !texts.contains(arg) && !counts.contains(arg)) {
             error = arg.startsWith(QLatin1Char('-'))
                         ? QStringLiteral("unknown option \"%1\"").arg(arg)
@@ -95,6 +107,10 @@ bool parseSimOptions(const QStringList &args, SimOptions &o, QString &error)
         } else if (!takeCount(arg, value, *counts.value(arg), error)) {
             return false;
         }
+    }
+    if (o.noise && o.badCheck) {
+        error = QStringLiteral("--noise and --bad-check exclude each other");
+        return false;
     }
     // --late holds back the device while an answer waits; --late-all does not.
     if (o.lateMs > 0 && o.lateAllMs > 0) {
@@ -139,6 +155,12 @@ QString simUsage()
         "                       but acknowledge it as if stored right\n"
         "  --every N            repeat --drop, --corrupt and --split every N answers\n"
         "                       after the K-th (K, K+N, K+2N, ...)\n"
+        "  --off                start switched off: nothing is sent until the device\n"
+        "                       is switched on (Enter, SIGUSR1); bytes the tool sends\n"
+        "                       meanwhile are counted in the log\n"
+        "  --noise              send bytes that never form a frame in place of the\n"
+        "                       hello, as another device on the line would\n"
+        "  --bad-check          send a frame whose check fails in place of the hello\n"
         "\n"
         "Answers are read replies and write acknowledgements; frames from the tool\n"
         "are the hello answer, read requests and block writes.\n"

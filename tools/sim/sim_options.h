@@ -26,6 +26,12 @@ struct SimOptions
     // When set, the answer faults (drop, corrupt, split) come again every
     // N answers after their first one.
     int every = 0;
+    // The device starts switched off: silent until switched on.
+    bool off = false;
+    // In place of its hello the device sends bytes that form no frame, as
+    // another device would (noise), or a frame whose check fails (badCheck).
+    bool noise = false;
+    bool badCheck = false;
 };
 
 // Parses the arguments (argv[0] excluded). On a bad argument returns false

@@ -34,7 +34,7 @@ qint64 nowMs()
 } // namespace
 
 Simulator::Simulator(PtyPort &port, SimDevice &device, FaultPlan &faults, SignalPipe &signalPipe)
-    : m_port(port), m_device(device), m_faults(faults), m_signals(signalPipe)
+    : m_port(port), m_device(device), m_faults(faults), m_signals(signalPipe), m_off(faults.startsOff())
 {
 }
 
@@ -52,7 +52,7 @@ int Simulator::pollTimeout(qint64 now) const
         if (t >= 0 && (due < 0 || t < due))
             due = t;
     };
-    if (!m_device.helloAnswered() && !m_faults.silent())
+    if (!m_device.helloAnswered() && !m_faults.silent() && !m_off)
         consider(m_nextHelloMs);
     if (!m_outgoing.empty())
         consider(m_outgoing.front().dueMs);
@@ -63,6 +63,8 @@ int Simulator::pollTimeout(qint64 now) const
 Simulator::End Simulator::run()
 {
     m_nextHelloMs = nowMs();
+    if (m_off)
+        log(QStringLiteral("switched off: silent until switched on"));
     for (;;) {
         pollfd fds[3] = {{m_port.fd(), POLLIN, 0}, {m_signals.fd(), POLLIN, 0}, {-1, POLLIN, 0}};
         if (m_keyboard)
@@ -112,6 +114,7 @@ Simulator::End Simulator::run()
 void Simulator::switchOffAndOn()
 {
     m_device.powerCycle();
+    m_off = false;
     m_nextHelloMs = nowMs();
     m_helloLogged = false;
     log(QStringLiteral("switched off and on"));
@@ -120,6 +123,12 @@ void Simulator::switchOffAndOn()
 void Simulator::takeFromTool(qint64 now)
 {
     const QByteArray bytes = m_port.readAvailable();
+    if (m_off) {
+        // Nothing should come to a device that has said nothing yet.
+        if (!bytes.isEmpty())
+            log(QStringLiteral("switched off: %1 bytes from the tool went nowhere").arg(bytes.size()));
+        return;
+    }
     for (const FrameReader::Frame &frame : m_reader.feed(bytes, now))
         act(frame, now);
 }
@@ -160,9 +169,9 @@ void Simulator::sendDue(qint64 now)
 
 void Simulator::greetIfDue(qint64 now)
 {
-    if (m_device.helloAnswered() || m_faults.silent() || now < m_nextHelloMs)
+    if (m_device.helloAnswered() || m_faults.silent() || m_off || now < m_nextHelloMs)
         return;
-    m_port.write(SimDevice::hello());
+    m_port.write(m_faults.greeting(SimDevice::hello()));
     m_nextHelloMs = now + HelloPeriodMs;
     if (!m_helloLogged) {
         m_helloLogged = true;

@@ -57,4 +57,5 @@ private:
     qint64 m_nextHelloMs = 0;
     bool m_helloLogged = false;
     bool m_silentLogged = false;
+    bool m_off = false;   // switched off: nothing goes out, nothing is taken
 };

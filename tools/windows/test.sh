@@ -6,9 +6,10 @@
 #      (socat between two pseudo-terminals);
 #   2. telmira-cli.exe end to end against the Linux device simulator, its
 #      pseudo-terminal linked as COM16: read, write --verify of a changed
-#      template, diff; again with a dropped and a corrupted answer; a missing
-#      port; build and set round trips; the simulator as COM20, above the
-#      sixteen: listed by `ports`, read, and listed by the port box after COM16;
+#      template, diff; again with a dropped and a corrupted answer; find and
+#      read --port auto; a missing port; build and set round trips; the
+#      simulator as COM20, above the sixteen: listed by `ports`, read, and
+#      listed by the port box after COM16;
 #   3. telmira.exe on a private Xvfb display: its main window comes up under
 #      its caption and draws its first frame; --version prints the version;
 #   4. the zip's contents, and the installer: silent installs for the user
@@ -224,6 +225,18 @@ check "faults: write --verify" \
     timed cli-write-faults run "$cli" write --port COM16 --verify "$(winpath "$tmp/changed.sbn")"
 stop_device
 check "faults: the simulator holds what was written" cmp -n 2048 "$tmp/device-faults.sbn" "$tmp/changed.sbn"
+
+# Found by its hello among the ports Wine has, and read on the port found
+# without being switched off and on again.
+start_device "$tmp/device-auto.sbn"
+status=0
+timed cli-find run "$cli" find --wait 20 || status=$?
+check "find: exit 0" test "$status" = 0
+check "find: names COM16" test "$(tr -d '\r' < "$results/cli-find.out")" = COM16
+check "read --port auto: exit 0" \
+    timed cli-read-auto run "$cli" read --port auto -o "$(winpath "$tmp")\\read-auto.sbn"
+check "read --port auto: the file holds the device's four blocks" cmp -n 2048 "$tmp/read-auto.sbn" tools/sample.sbn
+stop_device
 
 status=0
 timed cli-missing run "$cli" read --port COM15 -o "$(winpath "$tmp")\\missing.sbn" || status=$?
