@@ -5,6 +5,7 @@
 #include "app/picture_button.h"
 #include "app/port_box.h"
 #include "app/progress_window.h"
+#include "app/sheet_printer.h"
 #include "app/ui_service.h"
 #include "editors/mask_window.h"
 #include "editors/messages_window.h"
@@ -17,7 +18,9 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDebug>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -249,6 +252,9 @@ void TForm1::createWindows()
     for (Form *window : std::initializer_list<Form *>{Form2, Form3, Form4, Form5, Form6, Form7,
                                                        Form8, Form10, Form11, Form12})
         window->setParent(this, window->windowFlags());
+    // Ctrl+P prints the settings sheet from the main window and the
+    // parameters and messages windows.
+    m_sheetPrinter = new SheetPrinter(*this);
 }
 
 void TForm1::stopTimers()
@@ -329,6 +335,7 @@ void TForm1::SpeedButton7Click()
     odczytaj_uzytkownikow();
     odczytaj_komunikaty();
     odczytaj_maski();
+    settingsOrigin = {SettingsSheet::Origin::TemplateFile, QFileInfo(path).fileName(), {}};
     ui().showModal(Form2);
 }
 
@@ -466,6 +473,7 @@ void TForm1::errorBox(const QString &text)
 
 void TForm1::readCompleted()
 {
+    settingsOrigin = {SettingsSheet::Origin::Device, portName, QDateTime::currentDateTime()};
     // Nothing of this reaches the windows: a backup that fails must not
     // disturb the read.
     const QStringList warnings = BackupStore().save(deviceImage).warnings();

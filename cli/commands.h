@@ -12,6 +12,8 @@ int diff(const QStringList &args);
 int read(const QStringList &args);
 int write(const QStringList &args);
 int ports(const QStringList &args);
+// The settings sheet (cli/sheet_command.cpp).
+int sheet(const QStringList &args);
 
 // The help of the program, or of one command (empty: the program's).
 QString help(const QString &command = QString());

@@ -89,6 +89,21 @@ QString help(const QString &command)
             "  -h, --help  this text\n"
             "\n"
             "Exit status: 0, 2 bad arguments.\n");
+    if (command == QLatin1String("sheet"))
+        return QStringLiteral(
+            "Usage: telmira-cli sheet FILE -o SHEET.pdf\n"
+            "Prints the settings of the template FILE on A4 paper as a PDF, to leave with\n"
+            "the customer: every setting with the captions of the tool's windows, grouped\n"
+            "as there, the SMS and RING masks as grids, every field whose check fails\n"
+            "marked as show marks it, the file's name, the date printed and page numbers.\n"
+            "The sheet is written under a temporary name and renamed when whole. FILE may\n"
+            "be a pipe; - is standard input.\n"
+            "\n"
+            "  -o, --output SHEET  the PDF to write; - for standard output (not a terminal)\n"
+            "  -h, --help          this text\n"
+            "\n"
+            "Exit status: 0 written, 2 bad arguments, 3 FILE unreadable or not 4096 bytes,\n"
+            "8 SHEET cannot be written.\n");
     return QStringLiteral(
         "Usage: telmira-cli COMMAND [ARGUMENTS]\n"
         "Shows, compares, checks, reads and writes settings templates (*.sbn) of the\n"
@@ -101,6 +116,7 @@ QString help(const QString &command)
         "  read --port PORT -o FILE                    read the device into a template\n"
         "  write --port PORT FILE [--verify] [--force] write a template to the device\n"
         "  ports                                       what COM1 to COM16 open here\n"
+        "  sheet FILE -o SHEET.pdf                     the settings on paper, as a PDF\n"
         "  help COMMAND                                the help of one command\n"
         "\n"
         "A FILE may be - for standard input (-o -: standard output).\n"

@@ -1,6 +1,7 @@
 // telmira-cli: shows, compares, reads and writes the device's settings
 // templates from scripts, on the same core as the windows.
 
+#include "cli/application.h"
 #include "cli/commands.h"
 #include "cli/console.h"
 #include "cli/exit_status.h"
@@ -11,10 +12,11 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    const std::unique_ptr<QCoreApplication> app = makeApplication(argc, argv);
     platform::useUtf8Console();
     // The windows' name, so that both keep their backups in one folder.
     QCoreApplication::setApplicationName(QStringLiteral("telmira"));
@@ -54,6 +56,7 @@ int main(int argc, char *argv[])
         {QStringLiteral("read"), commands::read},
         {QStringLiteral("write"), commands::write},
         {QStringLiteral("ports"), commands::ports},
+        {QStringLiteral("sheet"), commands::sheet},
     };
     const QString command = positional.constFirst();
     if (command == QLatin1String("help")) {
@@ -63,7 +66,7 @@ int main(int argc, char *argv[])
     const auto found = table.find(command);
     if (found == table.end()) {
         console::printError(QStringLiteral("telmira-cli: unknown command \"%1\"; the commands are show, "
-                                           "check, diff, read, write and ports (see telmira-cli --help)\n")
+                                           "check, diff, read, write, ports and sheet (see telmira-cli --help)\n")
                                 .arg(command));
         return exit_status::BadArguments;
     }
