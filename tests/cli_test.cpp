@@ -1149,7 +1149,7 @@ void CliTest::bashCompletion_data()
 
     QTest::newRow("commands") << QStringList{""}
                               << QStringList{"--help", "--quiet", "--version", "check", "diff", "help", "ports",
-                                             "read", "show", "write"};
+                                             "read", "sheet", "show", "write"};
     QTest::newRow("a command begun") << QStringList{"ch"} << QStringList{"check"};
     QTest::newRow("COM names in any case")
         << QStringList{"read", "--port", "com1"}
@@ -1160,6 +1160,9 @@ void CliTest::bashCompletion_data()
     QTest::newRow("the output of read") << QStringList{"read", "--port", "COM1", "-o", ""}
                                         << QStringList{"a.sbn", "sub"};
     QTest::newRow("help COMMAND") << QStringList{"help", "p"} << QStringList{"ports"};
+    QTest::newRow("options of sheet") << QStringList{"sheet", "a.sbn", "--"} << QStringList{"--help", "--output"};
+    // PDFs and folders, not templates.
+    QTest::newRow("the output of sheet") << QStringList{"sheet", "a.sbn", "-o", ""} << QStringList{"sub"};
 }
 
 void CliTest::bashCompletion()
