@@ -7,6 +7,7 @@
 #include "app/picture_button.h"
 #include "app/port_box.h"
 #include "app/progress_window.h"
+#include "app/sheet_printer.h"
 #include "app/ui_service.h"
 #include "editors/mask_window.h"
 #include "editors/messages_window.h"
@@ -19,7 +20,9 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDebug>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -252,6 +255,9 @@ void TForm1::createWindows()
         window->setParent(this, window->windowFlags());
     Finder = new DeviceFinder(*this, *Form13);
     connect(static_cast<PortBox *>(ComboBox1), &PortBox::findRequested, Finder, &DeviceFinder::start);
+    // Ctrl+P prints the settings sheet from the main window and the
+    // parameters and messages windows.
+    m_sheetPrinter = new SheetPrinter(*this);
 }
 
 void TForm1::stopTimers()
@@ -336,6 +342,7 @@ void TForm1::SpeedButton7Click()
     odczytaj_uzytkownikow();
     odczytaj_komunikaty();
     odczytaj_maski();
+    settingsOrigin = {SettingsSheet::Origin::TemplateFile, QFileInfo(path).fileName(), {}};
     ui().showModal(Form2);
 }
 
@@ -484,6 +491,7 @@ void TForm1::errorBox(const QString &text)
 
 void TForm1::readCompleted()
 {
+    settingsOrigin = {SettingsSheet::Origin::Device, portName, QDateTime::currentDateTime()};
     // Nothing of this reaches the windows: a backup that fails must not
     // disturb the read.
     const QStringList warnings = BackupStore().save(deviceImage).warnings();

@@ -5,9 +5,12 @@
 #include "link/link_controller.h"
 #include "settings/device_image.h"
 #include "settings/device_settings.h"
+#include "sheet/settings_sheet.h"
 
 #include <memory>
 
+class QComboBox;
+class SheetPrinter;
 class QLabel;
 class QTimer;
 class QToolButton;
@@ -52,6 +55,9 @@ public:
     bool settled = false;
     int settleTicks = 0;
     bool indexCheckArmed = false;
+    // Where the settings came from, for the settings sheet: the template
+    // loaded last, or the device read last; None until either.
+    SettingsSheet::Origin settingsOrigin;
 
     SerialPort &port() { return *m_port; }
     LinkController &link() { return *m_link; }
@@ -139,4 +145,5 @@ private:
 
     std::unique_ptr<SerialPort> m_port;
     std::unique_ptr<LinkController> m_link;
+    SheetPrinter *m_sheetPrinter = nullptr;
 };

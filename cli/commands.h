@@ -16,6 +16,8 @@ int build(const QStringList &args);
 int set(const QStringList &args);
 // Listens on every port for the device's hello (cli/find_command.cpp).
 int find(const QStringList &args);
+// The settings sheet (cli/sheet_command.cpp).
+int sheet(const QStringList &args);
 
 // The help of the program, or of one command (empty: the program's).
 QString help(const QString &command = QString());

@@ -149,6 +149,21 @@ QString help(const QString &command)
             "Exit status: 0 found, 2 bad arguments, 4 no port could be opened to listen\n"
             "on, 5 no hello from the device within the wait, 130 interrupted (143 for\n"
             "SIGTERM, 129 for SIGHUP).\n");
+    if (command == QLatin1String("sheet"))
+        return QStringLiteral(
+            "Usage: telmira-cli sheet FILE -o SHEET.pdf\n"
+            "Prints the settings of the template FILE on A4 paper as a PDF, to leave with\n"
+            "the customer: every setting with the captions of the tool's windows, grouped\n"
+            "as there, the SMS and RING masks as grids, every field whose check fails\n"
+            "marked as show marks it, the file's name, the date printed and page numbers.\n"
+            "The sheet is written under a temporary name and renamed when whole. FILE may\n"
+            "be a pipe; - is standard input.\n"
+            "\n"
+            "  -o, --output SHEET  the PDF to write; - for standard output (not a terminal)\n"
+            "  -h, --help          this text\n"
+            "\n"
+            "Exit status: 0 written, 2 bad arguments, 3 FILE unreadable or not 4096 bytes,\n"
+            "8 SHEET cannot be written.\n");
     return QStringLiteral(
         "Usage: telmira-cli COMMAND [ARGUMENTS]\n"
         "Shows, compares, checks, reads and writes settings templates (*.sbn) of the\n"
@@ -165,6 +180,7 @@ QString help(const QString &command)
         "  build JSON -o TEMPLATE [--base TEMPLATE]    a template from show --json's JSON\n"
         "  set TEMPLATE NAME=VALUE...                  change settings of a template\n"
         "  find [--wait SECONDS]                       the port the device is on\n"
+        "  sheet FILE -o SHEET.pdf                     the settings on paper, as a PDF\n"
         "  help COMMAND                                the help of one command\n"
         "\n"
         "A FILE may be - for standard input (-o -: standard output).\n"

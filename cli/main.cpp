@@ -1,6 +1,7 @@
 // telmira-cli: shows, compares, reads and writes the device's settings
 // templates from scripts, on the same core as the windows.
 
+#include "cli/application.h"
 #include "cli/commands.h"
 #include "cli/console.h"
 #include "cli/exit_status.h"
@@ -11,10 +12,11 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    const std::unique_ptr<QCoreApplication> app = makeApplication(argc, argv);
     platform::useUtf8Console();
     // The windows' name, so that both keep their backups in one folder.
     QCoreApplication::setApplicationName(QStringLiteral("telmira"));
@@ -57,6 +59,7 @@ int main(int argc, char *argv[])
         {QStringLiteral("build"), commands::build},
         {QStringLiteral("set"), commands::set},
         {QStringLiteral("find"), commands::find},
+        {QStringLiteral("sheet"), commands::sheet},
     };
     const QString command = positional.constFirst();
     if (command == QLatin1String("help")) {
@@ -66,7 +69,7 @@ int main(int argc, char *argv[])
     const auto found = table.find(command);
     if (found == table.end()) {
         console::printError(QStringLiteral("telmira-cli: unknown command \"%1\"; the commands are show, "
-                                           "check, diff, read, write, ports, build, set and find (see telmira-cli --help)\n")
+                                           "check, diff, read, write, ports, build, set, find and sheet (see telmira-cli --help)\n")
                                 .arg(command));
         return exit_status::BadArguments;
     }

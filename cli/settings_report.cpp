@@ -202,6 +202,7 @@ void SettingsReport::gridHeader(int level, const QStringList &labels)
     row.kind = Row::GridHeader;
     row.level = level;
     row.text = withoutTrailingBlanks(cells.join(QLatin1Char(' ')));
+    row.labels = labels;
     m_rows.append(row);
 }
 
@@ -221,6 +222,11 @@ void SettingsReport::maskRows(int level, const QString &name,
         field(level, QStringLiteral("U%1").arg(u), name, u, marks(entries, m_columnWidths), json,
               valid[u]);
     }
+}
+
+const QString &SettingsReport::fallBackMark()
+{
+    return FallBackMark;
 }
 
 QString SettingsReport::fieldName(const Row &row)

@@ -26,7 +26,11 @@ public:
         QString text;           // the value as printed
         QJsonValue json;        // the value in --json
         bool valid = true;      // false: the check failed, the value is the fall-back
+        QStringList labels;     // a grid header's column labels
     };
+
+    // What a field whose check failed carries after its value.
+    static const QString &fallBackMark();
 
     SettingsReport(const DeviceSettings &settings, const FieldChecks &checks);
 

@@ -16,11 +16,25 @@ _telmira_cli_files()
     compopt -o filenames 2>/dev/null
 }
 
+_telmira_cli_pdfs()
+{
+    # The settings sheet's PDFs and folders; any file when nothing matches.
+    local IFS=$'\n'
+    if declare -F _filedir >/dev/null; then
+        _filedir pdf
+        [[ ${#COMPREPLY[@]} -gt 0 ]] || _filedir
+        return
+    fi
+    COMPREPLY=($(compgen -d -- "$1") $(compgen -f -X '!*.pdf' -- "$1"))
+    [[ ${#COMPREPLY[@]} -gt 0 ]] || COMPREPLY=($(compgen -f -- "$1"))
+    compopt -o filenames 2>/dev/null
+}
+
 _telmira_cli()
 {
     local cur=${COMP_WORDS[COMP_CWORD]}
     local prev=${COMP_WORDS[COMP_CWORD - 1]}
-    local commands='show check diff read write ports build set find help'
+    local commands='show check diff read write ports build set find sheet help'
     COMPREPLY=()
 
     local command='' i at=0
@@ -57,7 +71,11 @@ _telmira_cli()
             return
             ;;
         -o | --output | --base)
-            _telmira_cli_files "$cur"
+            if [[ $command == sheet ]]; then
+                _telmira_cli_pdfs "$cur"
+            else
+                _telmira_cli_files "$cur"
+            fi
             return
             ;;
         -w | --wait)
@@ -88,6 +106,7 @@ _telmira_cli()
         build) options='--output --base --help' ;;
         set) options='--help' ;;
         find) options='--wait --quiet --help' ;;
+        sheet) options='--output --help' ;;
         help)
             [[ $prev == help ]] && COMPREPLY=($(compgen -W "${commands% help}" -- "$cur"))
             return

@@ -490,7 +490,25 @@ void TForm2::FormDeactivate()
 {
     m_main.Stop_Settle();
     DeviceSettings &s = m_main.deviceSettings;
+    storeInto(s);
 
+    // The code's own check keeps it to 20 characters; the clamp only keeps
+    // the length byte meaningful whatever happens.
+    const auto length = std::uint8_t(qMin<qsizetype>(s.balanceCheckCode.size(), 255));
+    m_main.deviceImage.set(layout::BalanceCodeLength, length);
+    m_main.deviceImage.set(layout::BalanceCodeLengthCheck, length ^ layout::ChecksumSeed);
+
+    setBoxEnabled(Edit2, CheckBox9->isChecked());
+
+    if (m_testTargetCleared && m_main.Form3) {
+        m_testTargetCleared = false;
+        s.testMode = std::uint8_t(m_main.Form3->testModeFromBoxes());
+        s.testUserIndex = stored(m_main.Form3->Edit11);
+    }
+}
+
+void TForm2::storeInto(DeviceSettings &s) const
+{
     s.smsCentreNumber = stored(Edit7);
     for (int user = 1; user <= 4; ++user)
         s.userNumbers[user] = stored(userNumberBox(user));
@@ -511,12 +529,6 @@ void TForm2::FormDeactivate()
     s.balanceDayIntervalValid = CheckBox10->isChecked();
 
     s.balanceCheckCode = stored(Edit2);
-    // The code's own check keeps it to 20 characters; the clamp only keeps
-    // the length byte meaningful whatever happens.
-    const auto length = std::uint8_t(qMin<qsizetype>(s.balanceCheckCode.size(), 255));
-    m_main.deviceImage.set(layout::BalanceCodeLength, length);
-    m_main.deviceImage.set(layout::BalanceCodeLengthCheck, length ^ layout::ChecksumSeed);
-
     s.balanceReportOn = CheckBox9->isChecked();
 
     s.balanceSmsInterval = stored(Edit4);
@@ -527,14 +539,6 @@ void TForm2::FormDeactivate()
     s.output2Auto = RadioGroup5->itemIndex() == 0;
     s.output1Seconds = stored(Edit5);
     s.output2Seconds = stored(Edit12);
-
-    setBoxEnabled(Edit2, CheckBox9->isChecked());
-
-    if (m_testTargetCleared && m_main.Form3) {
-        m_testTargetCleared = false;
-        s.testMode = std::uint8_t(m_main.Form3->testModeFromBoxes());
-        s.testUserIndex = stored(m_main.Form3->Edit11);
-    }
 }
 
 // ---- operator presets and the SMS centre -----------------------------------

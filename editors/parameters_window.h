@@ -11,6 +11,7 @@ class QLineEdit;
 class QToolButton;
 class RadioGroup;
 class TForm1;
+struct DeviceSettings;
 
 // The parameters window: SMS centre and operator presets, user numbers,
 // input mask, outputs, balance reporting, ECHO and the daily SMS limit.
@@ -63,6 +64,9 @@ public:
     void FormActivate() override;
     void FormDeactivate() override;
     bool boxesDeactivate() const override;
+    // The settings record's fields as the controls show them, as the store
+    // on deactivation takes them (the settings sheet prints them so).
+    void storeInto(DeviceSettings &settings) const;
     void wyswietl_nastawy();
     void RadioGroup6Click();
     void Edit7Change();

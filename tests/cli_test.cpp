@@ -1159,7 +1159,7 @@ void CliTest::bashCompletion_data()
 
     QTest::newRow("commands") << QStringList{""}
                               << QStringList{"--help", "--quiet", "--version", "build", "check", "diff", "find",
-                                             "help", "ports", "read", "set", "show", "write"};
+                                             "help", "ports", "read", "set", "sheet", "show", "write"};
     QTest::newRow("a command begun") << QStringList{"ch"} << QStringList{"check"};
     QTest::newRow("options of find") << QStringList{"find", "--"} << QStringList{"--help", "--quiet", "--wait"};
     QTest::newRow("the port found by its hello") << QStringList{"write", "--port", "A"} << QStringList{"auto"};
@@ -1186,6 +1186,9 @@ void CliTest::bashCompletion_data()
     QTest::newRow("ports --help") << QStringList{"ports", "--help", ""} << QStringList();
     QTest::newRow("read, its options given") << QStringList{"read", "-p", "COM1", "--output", "a.sbn", ""}
                                              << QStringList{"--help", "--quiet"};
+    QTest::newRow("options of sheet") << QStringList{"sheet", "a.sbn", "--"} << QStringList{"--help", "--output"};
+    // PDFs and folders, not templates.
+    QTest::newRow("the output of sheet") << QStringList{"sheet", "a.sbn", "-o", ""} << QStringList{"sub"};
 }
 
 void CliTest::bashCompletion()

@@ -19,7 +19,10 @@ for arg in "$@"; do
         *) extra+=("$arg") ;;
     esac
 done
-packages=(cmake g++ make qt6-base-dev qt6-serialport-dev libgl-dev fonts-dejavu-core dpkg-dev file "${extra[@]}")
+# poppler-utils: the tests read the settings sheet's PDF back (pdftotext,
+# pdfinfo, pdffonts) to check its text, its pages and its fonts.
+packages=(cmake g++ make qt6-base-dev qt6-serialport-dev libgl-dev fonts-dejavu-core dpkg-dev file
+          poppler-utils "${extra[@]}")
 if [ "$fuzz" = yes ]; then
     packages+=(clang-14 libclang-rt-14-dev llvm-14)
 fi

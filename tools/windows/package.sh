@@ -21,9 +21,11 @@ rm -rf "$out/stage"
 mkdir -p "$stage"
 
 # The programs, and the Qt plugins they load: the windows platform, the
-# Windows look and the JPEG pictures (the diagrams; PNG is built into Qt).
+# Windows look and the JPEG pictures (the diagrams; PNG is built into Qt);
+# the minimal platform, which gives telmira-cli sheet the system's fonts
+# without a window.
 cp "$build/telmira.exe" "$build/cli/telmira-cli.exe" "$stage/"
-for plugin in platforms/qwindows styles/qwindowsvistastyle imageformats/qjpeg; do
+for plugin in platforms/qwindows platforms/qminimal styles/qwindowsvistastyle imageformats/qjpeg; do
     mkdir -p "$stage/$(dirname "$plugin")"
     cp "$qt/plugins/$plugin.dll" "$stage/$plugin.dll"
 done

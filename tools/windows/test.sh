@@ -9,7 +9,7 @@
 #      template, diff; again with a dropped and a corrupted answer; find and
 #      read --port auto; a missing port; build and set round trips; the
 #      simulator as COM20, above the sixteen: listed by `ports`, read, and
-#      listed by the port box after COM16;
+#      listed by the port box after COM16; the settings sheet;
 #   3. telmira.exe on a private Xvfb display: its main window comes up under
 #      its caption and draws its first frame; --version prints the version;
 #   4. the zip's contents, and the installer: silent installs for the user
@@ -238,6 +238,21 @@ check "read --port auto: exit 0" \
 check "read --port auto: the file holds the device's four blocks" cmp -n 2048 "$tmp/read-auto.sbn" tools/sample.sbn
 stop_device
 
+# The settings sheet, drawn on the minimal platform with Windows' fonts; its
+# text read back here with poppler.
+check "sheet: telmira-cli.exe sheet exits 0" \
+    timed cli-sheet run "$cli" sheet "$(winpath "$tmp/changed.sbn")" -o "$(winpath "$tmp")\\sheet.pdf"
+pdftotext -layout "$tmp/sheet.pdf" "$results/cli-sheet.txt" 2> /dev/null || true
+check "sheet: holds the changed message and the file's name" \
+    grep -q '"Arak zasilania sieciowego"' "$results/cli-sheet.txt"
+check "sheet: names the template" grep -q 'Settings from the template file changed.sbn' "$results/cli-sheet.txt"
+check "sheet: at most four pages, fonts embedded" \
+    test "$(pdfinfo "$tmp/sheet.pdf" 2> /dev/null | sed -n 's/^Pages: *//p')" -le 4 -a \
+         -z "$(pdffonts "$tmp/sheet.pdf" 2> /dev/null | tail -n +3 | grep -E ' no +(yes|no) +(yes|no) +[0-9]+ +[0-9]+ *$')"
+status=0
+timed cli-sheet-bad run "$cli" sheet "$(winpath tools/windows/test.sh)" -o "$(winpath "$tmp")\\bad.pdf" || status=$?
+check "sheet: not a template exits 3, nothing written" test "$status" = 3 -a ! -e "$tmp/bad.pdf"
+
 status=0
 timed cli-missing run "$cli" read --port COM15 -o "$(winpath "$tmp")\\missing.sbn" || status=$?
 check "missing port: exit 4" test "$status" = 4
@@ -335,12 +350,13 @@ setup=$out/telmira-$version-setup.exe
 if [ -f "$zip" ]; then
     cmake -E tar tf "$zip" | LC_ALL=C sort > "$results/zip-files.txt"
     for file in telmira.exe telmira-cli.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll platforms/qwindows.dll \
+                platforms/qminimal.dll \
                 styles/qwindowsvistastyle.dll imageformats/qjpeg.dll libstdc++-6.dll libgcc_s_seh-1.dll \
                 libwinpthread-1.dll README.txt licences/Qt-LGPL-3.txt licences/telmira.txt; do
         check "zip holds $file" grep -qx "telmira-$version/$file" "$results/zip-files.txt"
     done
     check "zip holds no test, debug or unused Qt library" \
-        test -z "$(grep -E 'Qt6Test|qminimal|_test|\.debug' "$results/zip-files.txt")"
+        test -z "$(grep -E 'Qt6Test|_test|\.debug' "$results/zip-files.txt")"
 else
     fail "no zip $zip"
 fi
