@@ -2,6 +2,26 @@
 
 #include <QString>
 
+// What differs between the systems: how a port beyond COM1 to COM16 is named,
+// what ends a run early, where backups go, and how text reaches a console.
+#ifdef Q_OS_WIN
+#define TELMIRA_OTHER_PORT "a device such as \\\\.\\COM17"
+#define TELMIRA_PORT_NOTE "A port beyond COM16 is named by its device name \\\\.\\COMn (\\\\.\\COM17).\n"
+#define TELMIRA_INTERRUPTED "(Ctrl+C)"
+#define TELMIRA_INTERRUPTED_WRAPPED "(Ctrl+C)"
+#define TELMIRA_BACKUPS "%APPDATA%\\telmira\\backups"
+#define TELMIRA_TEXT_OUT                                                               \
+    "A console window shows the text as the console's own characters, whatever its\n" \
+    "code page; into a pipe or a file it goes as UTF-8.\n"
+#else
+#define TELMIRA_OTHER_PORT "a device such as /dev/ttyUSB0"
+#define TELMIRA_PORT_NOTE ""
+#define TELMIRA_INTERRUPTED "(143 for SIGTERM)"
+#define TELMIRA_INTERRUPTED_WRAPPED "(143 for\nSIGTERM)"
+#define TELMIRA_BACKUPS "~/.local/share/telmira/backups"
+#define TELMIRA_TEXT_OUT "Text goes out as UTF-8.\n"
+#endif
+
 namespace commands {
 
 QString help(const QString &command)
@@ -53,15 +73,15 @@ QString help(const QString &command)
             "opened.\n"
             "\n"
             "  -p, --port PORT    COM1 to COM16 in any case (mapped as in the tool's port\n"
-            "                     box), or a device such as /dev/ttyUSB0\n"
+            "                     box), or " TELMIRA_OTHER_PORT "\n"
             "  -o, --output FILE  the template to write; - for standard output (not a\n"
             "                     terminal), which gets it only after a complete read\n"
             "  -q, --quiet        no progress on standard error, only errors and warnings\n"
             "  -h, --help         this text\n"
             "\n"
             "Exit status: 0 read, 2 bad arguments, 4 port did not open, 5 no hello from the\n"
-            "device, 6 read time-out, 8 FILE cannot be written, 130 interrupted (143 for\n"
-            "SIGTERM).\n");
+            "device, 6 read time-out, 8 FILE cannot be written, 130 interrupted "
+            TELMIRA_INTERRUPTED_WRAPPED ".\n");
     if (command == QLatin1String("write"))
         return QStringLiteral(
             "Usage: telmira-cli write --port PORT FILE [--verify] [--force] [--quiet]\n"
@@ -69,7 +89,7 @@ QString help(const QString &command)
             "blocks of the template FILE to it; success only once the device has\n"
             "acknowledged the last block. FILE may be a pipe; - is standard input.\n"
             "\n"
-            "  -p, --port PORT  COM1 to COM16 in any case, or a device such as /dev/ttyUSB0\n"
+            "  -p, --port PORT  COM1 to COM16 in any case, or " TELMIRA_OTHER_PORT "\n"
             "  --verify         read the four blocks back and compare them with FILE\n"
             "  --force          write FILE even if it is not 4096 bytes long or some of\n"
             "                   its fields fail their check\n"
@@ -79,7 +99,7 @@ QString help(const QString &command)
             "Exit status: 0 written, 2 bad arguments, 3 FILE unreadable or invalid,\n"
             "4 port did not open, 5 no hello from the device, 6 write or read-back\n"
             "time-out, 7 the device holds something else than FILE, 130 interrupted\n"
-            "(143 for SIGTERM).\n");
+            TELMIRA_INTERRUPTED ".\n");
     if (command == QLatin1String("ports"))
         return QStringLiteral(
             "Usage: telmira-cli ports\n"
@@ -104,14 +124,15 @@ QString help(const QString &command)
         "  help COMMAND                                the help of one command\n"
         "\n"
         "A FILE may be - for standard input (-o -: standard output).\n"
+        TELMIRA_PORT_NOTE
         "\n"
         "  -q, --quiet    read and write: no progress, only errors and warnings\n"
         "  -h, --help     this text; telmira-cli COMMAND --help for one command\n"
         "  -v, --version  the version\n"
         "\n"
         "Progress and errors go to standard error, results to standard output.\n"
-        "Every read also keeps a backup in ~/.local/share/telmira/backups (on Linux;\n"
-        "%APPDATA%\\telmira\\backups on Windows).\n"
+        TELMIRA_TEXT_OUT
+        "Every read also keeps a backup in " TELMIRA_BACKUPS ".\n"
         "See telmira-cli(1) for the exit statuses.\n");
 }
 
