@@ -39,6 +39,12 @@ int main(int argc, char *argv[])
     UiService ui;
     TForm1 mainWindow(ui, makeSystemSerialPort());
     mainWindow.createWindows();
+    // A template named on the command line (a *.sbn file opened from the file
+    // manager) is loaded once the main window is up, so that its boxes and the
+    // parameters window come up in front of it, as after the load button.
+    const QString startTemplate = commandLineTemplate(QApplication::arguments().mid(1));
+    if (!startTemplate.isEmpty())
+        FirstFrame::then(mainWindow, [&mainWindow, startTemplate] { mainWindow.openTemplate(startTemplate); });
     // The icon is drawn at eight sizes, which the window system takes all at
     // once; the window comes up first, its icon a moment later.
     FirstFrame::then(mainWindow, [] { QApplication::setWindowIcon(appIcon()); });

@@ -334,6 +334,11 @@ void TForm1::SpeedButton7Click()
     const QString path = ui().openFileName(OpenDialog1Filter);
     if (path.isEmpty())
         return;
+    openTemplate(path);
+}
+
+void TForm1::openTemplate(const QString &path)
+{
     if (!loadTemplate(path, deviceImage)) {
         ui().errorBox(FileReadError);
         return;

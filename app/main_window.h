@@ -105,6 +105,10 @@ public:
     void SpeedButton5Click();
     void SpeedButton6Click();
     void SpeedButton7Click();
+    // The template load once its file is chosen (by the open dialog, or on
+    // the command line as a file manager passes it): the same checks, boxes
+    // and parameters window.
+    void openTemplate(const QString &path);
     void SpeedButton2Click();
     void SpeedButton3Click();
     void SpeedButton8Click();

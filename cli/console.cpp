@@ -1,5 +1,7 @@
 #include "cli/console.h"
 
+#include "cli/console_writer.h"
+
 #include "platform/terminal.h"
 
 #include <csignal>
@@ -19,9 +21,8 @@ extern "C" void onInterrupt(int signo)
 
 void print(std::FILE *stream, const QString &text)
 {
-    const QByteArray bytes = text.toUtf8();
-    std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stream);
-    std::fflush(stream);
+    static const ConsoleWriter writer;
+    writer.write(stream, text);
 }
 
 } // namespace

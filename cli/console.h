@@ -24,7 +24,9 @@ bool quiet();
 // semicolon ("Unknown option 'x'; see ...").
 QString clause(QString sentence);
 
-void printOut(const QString &text);    // UTF-8 on standard output
-void printError(const QString &text);  // UTF-8 on standard error
+// UTF-8 into a pipe or a file; a console window on Windows gets the text
+// through its own wide-character call (cli/console_writer.h).
+void printOut(const QString &text);    // on standard output
+void printError(const QString &text);  // on standard error
 
 } // namespace console

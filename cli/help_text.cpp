@@ -2,6 +2,24 @@
 
 #include <QString>
 
+// What differs between the systems: how a port beyond COM1 to COM16 is named,
+// what ends a run early, where backups go, and how text reaches a console.
+#ifdef Q_OS_WIN
+#define TELMIRA_PORT_NOTE "A port is also taken by the system's own name, \\\\.\\COMn (\\\\.\\COM23).\n"
+#define TELMIRA_INTERRUPTED "(Ctrl+C)"
+#define TELMIRA_INTERRUPTED_WRAPPED "(Ctrl+C)"
+#define TELMIRA_BACKUPS "%APPDATA%\\telmira\\backups"
+#define TELMIRA_TEXT_OUT                                                               \
+    "A console window shows the text as the console's own characters, whatever its\n" \
+    "code page; into a pipe or a file it goes as UTF-8.\n"
+#else
+#define TELMIRA_PORT_NOTE ""
+#define TELMIRA_INTERRUPTED "(143 for SIGTERM, 129 for SIGHUP)"
+#define TELMIRA_INTERRUPTED_WRAPPED "(143 for\nSIGTERM, 129 for SIGHUP)"
+#define TELMIRA_BACKUPS "~/.local/share/telmira/backups"
+#define TELMIRA_TEXT_OUT "Text goes out as UTF-8.\n"
+#endif
+
 namespace commands {
 
 QString help(const QString &command)
@@ -52,10 +70,16 @@ QString help(const QString &command)
             "is kept in the backups folder as well. FILE is checked before the port is\n"
             "opened.\n"
             "\n"
+#ifdef Q_OS_WIN
+            "  -p, --port PORT    COMn in any case (COM1, com23), or the system's own name\n"
+            "                     of a port, such as \\\\.\\COM23; auto finds the device\n"
+            "                     first, as find does, and goes on on its port\n"
+#else
             "  -p, --port PORT    COMn in any case (COM1, com23; mapped as in the tool's\n"
             "                     port box), a link's name in the ports folder, or a\n"
             "                     device such as /dev/ttyUSB0; auto finds the device\n"
             "                     first, as find does, and goes on on its port\n"
+#endif
             "  -o, --output FILE  the template to write; - for standard output (not a\n"
             "                     terminal), which gets it only after a complete read\n"
             "  -q, --quiet        no progress on standard error, only errors and warnings\n"
@@ -63,7 +87,7 @@ QString help(const QString &command)
             "\n"
             "Exit status: 0 read, 2 bad arguments, 4 port did not open, 5 no hello from the\n"
             "device, 6 read time-out, 8 FILE cannot be written, 9 the port was lost (the\n"
-            "adapter or cable was disconnected), 130 interrupted (143 for SIGTERM).\n");
+            "adapter or cable was disconnected), 130 interrupted " TELMIRA_INTERRUPTED_WRAPPED ".\n");
     if (command == QLatin1String("write"))
         return QStringLiteral(
             "Usage: telmira-cli write --port PORT FILE [--verify] [--force] [--quiet]\n"
@@ -71,9 +95,15 @@ QString help(const QString &command)
             "blocks of the template FILE to it; success only once the device has\n"
             "acknowledged the last block. FILE may be a pipe; - is standard input.\n"
             "\n"
+#ifdef Q_OS_WIN
+            "  -p, --port PORT  COMn in any case (COM1, com23), or the system's own name of\n"
+            "                   a port, such as \\\\.\\COM23; auto finds the device first,\n"
+            "                   as find does\n"
+#else
             "  -p, --port PORT  COMn in any case (COM1, com23), a link's name in the ports\n"
             "                   folder, or a device such as /dev/ttyUSB0; auto finds the\n"
             "                   device first, as find does\n"
+#endif
             "  --verify         read the four blocks back and compare them with FILE\n"
             "  --force          write FILE even if it is not 4096 bytes long or some of\n"
             "                   its fields fail their check\n"
@@ -83,7 +113,7 @@ QString help(const QString &command)
             "Exit status: 0 written, 2 bad arguments, 3 FILE unreadable or invalid,\n"
             "4 port did not open, 5 no hello from the device, 6 write or read-back\n"
             "time-out, 7 the device holds something else than FILE, 9 the port was lost\n"
-            "(the adapter or cable was disconnected), 130 interrupted (143 for SIGTERM).\n");
+            "(the adapter or cable was disconnected), 130 interrupted " TELMIRA_INTERRUPTED_WRAPPED ".\n");
     if (command == QLatin1String("ports"))
         return QStringLiteral(
             "Usage: telmira-cli ports\n"
@@ -147,8 +177,8 @@ QString help(const QString &command)
             "its port at once, without switching it off and on again.\n"
             "\n"
             "Exit status: 0 found, 2 bad arguments, 4 no port could be opened to listen\n"
-            "on, 5 no hello from the device within the wait, 130 interrupted (143 for\n"
-            "SIGTERM, 129 for SIGHUP).\n");
+            "on, 5 no hello from the device within the wait, 130 interrupted "
+            TELMIRA_INTERRUPTED_WRAPPED ".\n");
     if (command == QLatin1String("sheet"))
         return QStringLiteral(
             "Usage: telmira-cli sheet FILE -o SHEET.pdf\n"
@@ -184,14 +214,15 @@ QString help(const QString &command)
         "  help COMMAND                                the help of one command\n"
         "\n"
         "A FILE may be - for standard input (-o -: standard output).\n"
+        TELMIRA_PORT_NOTE
         "\n"
         "  -q, --quiet    read, write and find: no progress, only errors and warnings\n"
         "  -h, --help     this text; telmira-cli COMMAND --help for one command\n"
         "  -v, --version  the version\n"
         "\n"
         "Progress and errors go to standard error, results to standard output.\n"
-        "Every read also keeps a backup in ~/.local/share/telmira/backups (on Linux;\n"
-        "%APPDATA%\\telmira\\backups on Windows).\n"
+        TELMIRA_TEXT_OUT
+        "Every read also keeps a backup in " TELMIRA_BACKUPS ".\n"
         "See telmira-cli(1) for the exit statuses.\n");
 }
 

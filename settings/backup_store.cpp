@@ -34,6 +34,13 @@ struct BackupName
     QString path;
 };
 
+// Paths as the user writes them on this system (backslashes on Windows):
+// they are told to the user, who may type them back.
+QString shown(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
 BackupName parseName(const QString &fileName)
 {
     static const QRegularExpression pattern(QStringLiteral(
@@ -105,7 +112,7 @@ BackupStore::Result BackupStore::save(const DeviceImage &image, const QDateTime 
 {
     Result result;
     if (!QDir().mkpath(m_folder)) {
-        result.error = QStringLiteral("cannot create the backup folder %1").arg(m_folder);
+        result.error = QStringLiteral("cannot create the backup folder %1").arg(shown(m_folder));
         return result;
     }
 
@@ -118,14 +125,14 @@ BackupStore::Result BackupStore::save(const DeviceImage &image, const QDateTime 
         || temporary.write(reinterpret_cast<const char *>(image.data()), size) != size
         || !temporary.flush()) {
         result.error = QStringLiteral("cannot write a backup in %1: %2")
-                           .arg(m_folder, temporary.errorString());
+                           .arg(shown(m_folder), temporary.errorString());
         return result;
     }
     QString reason;
     if (!m_sync(temporary, reason)) {
         result.error = QStringLiteral("cannot write a backup in %1: the system did not put it on the "
                                       "disk (%2)")
-                           .arg(m_folder, reason);
+                           .arg(shown(m_folder), reason);
         return result;
     }
 
@@ -138,10 +145,10 @@ BackupStore::Result BackupStore::save(const DeviceImage &image, const QDateTime 
             continue;
         if (temporary.rename(target)) {
             temporary.setAutoRemove(false);
-            result.path = target;
+            result.path = shown(target);
         } else if (!QFileInfo::exists(target)) {
             result.error = QStringLiteral("cannot name the backup %1: %2")
-                               .arg(target, temporary.errorString());
+                               .arg(shown(target), temporary.errorString());
             return result;
         }
     }
@@ -161,7 +168,7 @@ void BackupStore::prune(const QDateTime &now, Result &result) const
         BackupName name = parseName(entry.fileName());
         if (!name.made.isValid())
             continue;
-        name.path = entry.absoluteFilePath();
+        name.path = shown(entry.absoluteFilePath());
         backups.append(name);
     }
     // Newest first, by the only time a backup records: its name.

@@ -33,6 +33,8 @@ public:
     static constexpr int KeepDays = 365;
     static constexpr int KeepNewest = 50;
 
+    // Paths in a result, and in its texts, are written as the system writes
+    // them (with backslashes on Windows).
     struct Result
     {
         QString path;       // the backup written; empty when it failed

@@ -69,6 +69,8 @@ class CommandLineTest : public QObject
 private slots:
     void request_data();
     void request();
+    void templateArgument_data();
+    void templateArgument();
     void answersWithoutADisplay_data();
     void answersWithoutADisplay();
     void otherArgumentsStartTheWindows_data();
@@ -112,6 +114,34 @@ void CommandLineTest::request()
     QCOMPARE(commandLineRequest(args), expected);
 }
 
+void CommandLineTest::templateArgument_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("nothing") << QStringList() << QString();
+    QTest::newRow("a file") << QStringList{"a.sbn"} << "a.sbn";
+    QTest::newRow("a Windows path with a space") << QStringList{"C:\\Moje pliki\\dom.sbn"}
+                                                 << "C:\\Moje pliki\\dom.sbn";
+    QTest::newRow("the first of two") << QStringList{"a.sbn", "b.sbn"} << "a.sbn";
+    QTest::newRow("after options") << QStringList{"--bogus", "-reverse", "a.sbn"} << "a.sbn";
+    QTest::newRow("not Qt's option values") << QStringList{"-platform", "offscreen", "--style", "fusion",
+                                                           "-qwindowgeometry", "10x10", "a.sbn"}
+                                            << "a.sbn";
+    QTest::newRow("a value joined by =") << QStringList{"-style=fusion", "a.sbn"} << "a.sbn";
+    QTest::newRow("only Qt's options") << QStringList{"-platform", "offscreen"} << QString();
+    QTest::newRow("a name with a dash, after --") << QStringList{"--", "-a.sbn"} << "-a.sbn";
+    QTest::newRow("-- at the end") << QStringList{"--"} << QString();
+    QTest::newRow("an empty argument") << QStringList{"", "a.sbn"} << "a.sbn";
+}
+
+void CommandLineTest::templateArgument()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, expected);
+    QCOMPARE(commandLineTemplate(args), expected);
+}
+
 void CommandLineTest::answersWithoutADisplay_data()
 {
     QTest::addColumn<QString>("which");
@@ -123,9 +153,9 @@ void CommandLineTest::answersWithoutADisplay_data()
                                        << "telmira " + version;
     QTest::newRow("telmira -v") << "telmira" << QStringList{"-v"} << "telmira " + version;
     QTest::newRow("telmira --help") << "telmira" << QStringList{"--help"}
-                                    << "Usage: telmira [-h | --help] [-v | --version]";
+                                    << "Usage: telmira [-h | --help] [-v | --version] [FILE.sbn]";
     QTest::newRow("telmira -h") << "telmira" << QStringList{"-h"}
-                                << "Usage: telmira [-h | --help] [-v | --version]";
+                                << "Usage: telmira [-h | --help] [-v | --version] [FILE.sbn]";
     QTest::newRow("telmira-sim --version") << "telmira-sim" << QStringList{"--version"}
                                            << "telmira-sim " + version;
     QTest::newRow("telmira-sim --help") << "telmira-sim" << QStringList{"--help"}

@@ -1,3 +1,4 @@
+#include "app/command_line.h"
 #include "app/progress_window.h"
 #include "editors/messages_window.h"
 #include "editors/parameters_window.h"
@@ -172,6 +173,8 @@ private slots:
     void loadErrorDecodesNothing_data();
     void loadErrorDecodesNothing();
     void loadCancelledDoesNothing();
+    void loadFromTheCommandLine_data();
+    void loadFromTheCommandLine();
     void bytesNeverWrittenSurviveLoadAndSave();
     void saveFromTheMessagesWindow_data();
     void saveFromTheMessagesWindow();
@@ -491,6 +494,54 @@ void TemplateFileTest::loadCancelledDoesNothing()
     QCOMPARE(f.takeBoxes(), QStringList());
     QCOMPARE(bytesOf(f.main->deviceImage), QByteArray(4096, '\xFF'));
     QVERIFY(!f.ui.isShown(f.main->Form2));
+}
+
+// "telmira FILE.sbn", as a file manager starts it for a double-clicked
+// template: the load of the main window's button, without its dialog.
+void TemplateFileTest::loadFromTheCommandLine_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<bool>("loads");
+
+    QTest::newRow("the file alone") << QStringList{"prepared.sbn"} << true;
+    QTest::newRow("after Qt's own options") << QStringList{"-platform", "offscreen", "-style", "fusion",
+                                                           "prepared.sbn"}
+                                            << true;
+    QTest::newRow("a missing file") << QStringList{"missing.sbn"} << false;
+    QTest::newRow("a folder") << QStringList{"folder.sbn"} << false;
+}
+
+void TemplateFileTest::loadFromTheCommandLine()
+{
+    QFETCH(QStringList, args);
+    QFETCH(bool, loads);
+    DeviceSettings masks;
+    const DeviceImage prepared = preparedImage(masks);
+    QVERIFY(saveTemplate(path("prepared.sbn"), prepared));
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("folder.sbn")));
+    args.last() = path(args.last());
+
+    AppFixture f;
+    f.main->deviceImage = patterned(5);
+    const DeviceSettings before = f.main->deviceSettings;
+    f.main->openTemplate(commandLineTemplate(args));
+
+    // No dialog: the file is the one named.
+    QCOMPARE(f.ui.fileFilters(), QStringList());
+    if (loads) {
+        QCOMPARE(f.takeBoxes(), QStringList());
+        QCOMPARE(bytesOf(f.main->deviceImage), bytesOf(prepared));
+        QVERIFY(f.ui.isShown(f.main->Form2));
+        QCOMPARE(f.main->deviceSettings.alarmMessages[3], Text("Okno otwarte"));
+        QCOMPARE(f.main->Form2->Edit7->text(), QStringLiteral("48500100200"));
+    } else {
+        QCOMPARE(f.ui.boxes().size(), 1);
+        QCOMPARE(f.ui.boxes().first().kind, UiService::Box::Error);
+        QCOMPARE(f.takeBoxes(), QStringList{FileReadError});
+        QCOMPARE(bytesOf(f.main->deviceImage), bytesOf(patterned(5)));
+        QVERIFY(f.main->deviceSettings == before);
+        QVERIFY(!f.ui.isShown(f.main->Form2));
+    }
 }
 
 // Bytes the tool has no field for belong to the device (or to whoever made

@@ -4,6 +4,7 @@
 # usr/bin answers --version without a display, is stripped (no .comment
 # either), passes hardening-check and has a man page; the desktop entry
 # passes desktop-file-validate and its icon is there at every hicolor size;
+# the template type (*.sbn) is defined and opened by the desktop entry;
 # the AppStream metainfo passes appstreamcli validate; the copyright file is
 # machine-readable and the Debian changelog's newest entry is the package's
 # version; the dependencies come from the shared libraries. With --install it
@@ -60,8 +61,9 @@ check_hardening() {
 }
 
 # lintian, and hardening-check from devscripts, for what a Debian developer
-# would run on the package; appstreamcli for the metainfo.
-bash tools/install-deps.sh desktop-file-utils lintian devscripts appstream
+# would run on the package; appstreamcli for the metainfo; update-mime-database
+# for the template type.
+bash tools/install-deps.sh desktop-file-utils lintian devscripts appstream shared-mime-info
 
 # No build type given: the package comes from the default (release) build.
 # A new build folder leaves the tests out; one already there (CI's, after
@@ -161,6 +163,23 @@ for size in 16 22 24 32 48 64 128 256; do
     fi
 done
 pass "icon $icon at every hicolor size"
+
+# The template type: the package defines the type its desktop entry opens,
+# for *.sbn, in a form update-mime-database takes, and the entry passes it
+# the file.
+mime=$tree/usr/share/mime/packages/telmira.xml
+mime_type=$(sed -n 's/^MimeType=\([^;]*\);$/\1/p' "$desktop")
+mime_db=$(mktemp -d)
+mkdir -p "$mime_db/packages"
+if [ -f "$mime" ] && [ -n "$mime_type" ] && cp "$mime" "$mime_db/packages/" \
+    && update-mime-database "$mime_db" > /dev/null \
+    && grep -qx "$mime_type:\*\.sbn" "$mime_db/globs" \
+    && grep -q '^Exec=[^ ]* %f$' "$desktop"; then
+    pass "template type $mime_type for *.sbn, opened by the desktop entry"
+else
+    fail "template type missing, not for *.sbn, or not the desktop entry's MimeType"
+fi
+rm -rf "$mime_db"
 
 # AppStream metainfo: valid offline, launches the desktop entry, and its
 # screenshot is one of docs/screenshots/ (the address mirrors the tree).

@@ -115,7 +115,7 @@ lists=$out/stage/nsis-files.nsh
 
 setup=$out/$name-setup.exe
 rm -f "$setup"
-makensis -V2 -NOCD \
+makensis -V2 -NOCD -INPUTCHARSET UTF8 \
     -DVERSION="$version" \
     -DVERSION4="$(sed -n 's/^[^0-9]*\([0-9]*\),\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1.\2.\3.\4/p' \
                   "$build/resources/telmira.rc" | head -n 1)" \

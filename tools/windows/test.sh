@@ -13,8 +13,9 @@
 #   3. telmira.exe on a private Xvfb display: its main window comes up under
 #      its caption and draws its first frame; --version prints the version;
 #   4. the zip's contents, and the installer: silent installs for the user
-#      and for all users, the installed programs run, the uninstaller leaves
-#      nothing behind.
+#      and for all users, the installed programs run, *.sbn opens in the tool,
+#      a silent install beside one of the other kind is refused and starts
+#      nothing, the uninstaller leaves nothing behind.
 # Ends with "N passed, M failed"; exit status 1 when anything failed.
 #   tools/windows/test.sh
 set -euo pipefail
@@ -258,6 +259,14 @@ timed cli-missing run "$cli" read --port COM15 -o "$(winpath "$tmp")\\missing.sb
 check "missing port: exit 4" test "$status" = 4
 check "missing port: says there is no such device" grep -q 'Cannot open COM15: no such device' "$results/cli-missing.err"
 check "missing port: no file written" test ! -e "$tmp/missing.sbn"
+check "read: the backup is named with backslashes" \
+    grep -q 'backup saved as C:\\users\\.*\\telmira\\backups\\[0-9_-]*\.sbn' "$results/cli-read.err"
+run "$cli" --help > "$results/cli-help.out" 2>&1 || true
+for command in read write; do run "$cli" "$command" --help >> "$results/cli-help.out" 2>&1 || true; done
+check "help: no Linux device or signal in the Windows help" \
+    test -z "$(grep -E '/dev/|SIGTERM|143' "$results/cli-help.out")"
+check "help: names \\\\.\\COMn and the backups folder with backslashes" \
+    bash -c "grep -qF '\\\\.\\COM17' '$results/cli-help.out' && grep -qF '%APPDATA%\\telmira\\backups' '$results/cli-help.out'"
 
 # build and set: show --json builds the template again byte for byte, from a
 # new device and from the template as the base; set changes what it names as
@@ -367,6 +376,40 @@ snapshot() {
         -o -path './users/*/AppData/Local/Temp' -prune -o -print | LC_ALL=C sort)
 }
 uninstall_key='Software\Microsoft\Windows\CurrentVersion\Uninstall\telmira'
+reg_value() {   # reg_value KEY [VALUE]: the value's data (the default value without VALUE)
+    local which=(/ve)
+    [ $# -gt 1 ] && which=(/v "$2")
+    "$wine" reg query "$1" "${which[@]}" 2> /dev/null | sed -n 's/.*REG_SZ *//p' | tr -d '\r'
+}
+# A telmira.exe of this prefix (Wine's tasklist writes only to a console).
+tool_running() {
+    local pid
+    for pid in $(pgrep -f 'telmira\.exe' || true); do
+        tr '\0' '\n' < "/proc/$pid/environ" 2> /dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" && return 0
+    done
+    return 1
+}
+export -f tool_running
+# A silent install beside one of the other kind installs nothing.
+refused_beside() {   # refused_beside MODE_INSTALLED MODE_TRIED
+    local hive=HKCU other=HKLM status=0
+    [ "$1" = AllUsers ] && { hive=HKLM; other=HKCU; }
+    timeout 120 "$wine" "$setup" /S "/$1" > "$results/install-beside-$2.out" 2>&1 || status=$?
+    timeout 120 wineserver -w || true
+    check "beside: installer /S /$1 exits 0" test "$status" = 0
+    local first
+    first=$(reg_value "$hive\\$uninstall_key" InstallLocation)
+    status=0
+    timeout 120 "$wine" "$setup" /S "/$2" >> "$results/install-beside-$2.out" 2>&1 || status=$?
+    timeout 120 wineserver -w || true
+    check "beside: /S /$2 beside an install for $1 exits 2" test "$status" = 2
+    check "beside: /S /$2 made no uninstall entry" \
+        bash -c "! '$wine' reg query '$other\\$uninstall_key' > /dev/null 2>&1"
+    check "beside: the install for $1 is untouched" \
+        test -n "$first" -a -f "$("$wine" winepath -u "$first\\uninstall.exe" 2> /dev/null | tr -d '\r')"
+    timeout 120 "$wine" "$first\\uninstall.exe" /S >> "$results/install-beside-$2.out" 2>&1 || true
+    timeout 120 wineserver -w || true
+}
 if [ -f "$setup" ]; then
     snapshot > "$results/prefix-before.txt"
     for mode in CurrentUser AllUsers; do
@@ -395,13 +438,24 @@ if [ -f "$setup" ]; then
                  <(sed -n "s|^telmira-$version/||p" "$results/zip-files.txt" | grep -v '/$')
         check "$mode: a Start menu entry" \
             test -n "$(find "$WINEPREFIX/drive_c" -name 'DOMOWY TELMIRA.lnk' -path '*Start Menu*' | head -n 1)"
+        check "$mode: *.sbn is the tool's template type" \
+            test "$(reg_value "$hive\\Software\\Classes\\.sbn")" = telmira.template
+        check "$mode: the type opens the file in the installed telmira.exe" \
+            test "$(reg_value "$hive\\Software\\Classes\\telmira.template\\shell\\open\\command")" \
+                 = "\"$location\\telmira.exe\" \"%1\""
+        check "$mode: a silent install started no telmira.exe" bash -c "! tool_running"
         status=0
         timeout 120 "$wine" "$location\\uninstall.exe" /S > "$results/uninstall-$mode.out" 2>&1 || status=$?
         timeout 120 wineserver -w || true
         check "$mode: the uninstaller exits 0" test "$status" = 0
         check "$mode: the uninstall entry is gone" \
             bash -c "! '$wine' reg query '$hive\\$uninstall_key' > /dev/null 2>&1"
+        check "$mode: the template type is gone" \
+            bash -c "! '$wine' reg query '$hive\\Software\\Classes\\telmira.template' > /dev/null 2>&1 \
+                     && ! '$wine' reg query '$hive\\Software\\Classes\\.sbn' > /dev/null 2>&1"
     done
+    refused_beside CurrentUser AllUsers
+    refused_beside AllUsers CurrentUser
     snapshot > "$results/prefix-after.txt"
     check "the uninstallers leave nothing behind" \
         diff "$results/prefix-before.txt" "$results/prefix-after.txt"
