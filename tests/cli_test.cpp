@@ -288,10 +288,11 @@ void CliTest::arguments_data()
     QTest::newRow("unknown option before the command")
         << QStringList{"--yaml", "show"} << BadArguments << "^$"
         << "^telmira-cli: Unknown option 'yaml'; see telmira-cli --help\n$";
-    QTest::newRow("help of read names SIGTERM") << QStringList{"read", "--help"} << 0
-                                                << "130 interrupted \\(143 for\\s+SIGTERM\\)" << "^$";
-    QTest::newRow("help of write names SIGTERM") << QStringList{"help", "write"} << 0
-                                                 << "130 interrupted\\s+\\(143 for\\s+SIGTERM\\)" << "^$";
+    QTest::newRow("help of read names SIGTERM and SIGHUP")
+        << QStringList{"read", "--help"} << 0 << "130 interrupted \\(143 for\\s+SIGTERM, 129 for SIGHUP\\)" << "^$";
+    QTest::newRow("help of write names SIGTERM and SIGHUP")
+        << QStringList{"help", "write"} << 0 << "130 interrupted\\s+\\(143 for\\s+SIGTERM, 129 for SIGHUP\\)"
+        << "^$";
     QTest::newRow("help lists the new commands")
         << QStringList{"--help"} << 0 << "diff A B .*\\n.*check FILE .*\\n(.*\\n)*.*ports .*\\n(.*\\n)*.*--quiet" << "^$";
     QTest::newRow("help of check") << QStringList{"help", "check"} << 0
