@@ -484,6 +484,12 @@ void CliEdgesTest::standardStreamsOnATerminal_data()
     QTest::newRow("write - with the terminal as input")
         << QStringList{"write", "--port", "/nonexistent/ttyUSB9", "-"} << QList<int>{STDIN_FILENO} << BadFile
         << "standard input is a terminal; give a file name";
+    QTest::newRow("build - with the terminal as input")
+        << QStringList{"build", "-", "-o", "built.sbn"} << QList<int>{STDIN_FILENO} << BadFile
+        << "standard input is a terminal; give a file name";
+    QTest::newRow("sheet - with the terminal as input")
+        << QStringList{"sheet", "-", "-o", "sheet.pdf"} << QList<int>{STDIN_FILENO} << BadFile
+        << "standard input is a terminal; give a file name";
 }
 
 void CliEdgesTest::standardStreamsOnATerminal()
@@ -497,6 +503,7 @@ void CliEdgesTest::standardStreamsOnATerminal()
     QVERIFY(screen.isOpen());
     QProcess process;
     process.setChildProcessModifier(onTerminal(screen.path, onTheTerminal));
+    process.setWorkingDirectory(m_files->path());
     process.start(m_cli, args);
     // Refused at once, never waiting for the terminal's input.
     const bool finished = process.waitForFinished(5000);
@@ -506,6 +513,8 @@ void CliEdgesTest::standardStreamsOnATerminal()
     QCOMPARE(process.exitCode(), status);
     const QByteArray shown = onTheTerminal.contains(STDERR_FILENO) ? screen.take() : process.readAllStandardError();
     QVERIFY2(shown.contains(err.toUtf8()), shown.constData());
+    // Nothing written where a refused command would have put its output.
+    QCOMPARE(QDir(m_files->path()).entryList(QDir::Files), QStringList());
 #endif
 }
 
