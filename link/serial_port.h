@@ -41,8 +41,9 @@ public:
     // a read or a write on it or reported a hang-up, as when its adapter is
     // pulled out. Unlike a port never opened or closed by the tool, nothing
     // more will pass until it is opened again. The next open() or close()
-    // clears it.
-    virtual bool isLost() const { return false; }
+    // clears it. Pure, so that no port, and no port wrapping another, can
+    // leave a pulled adapter to look like a silent device.
+    virtual bool isLost() const = 0;
     // Returns only when the last byte has left the port; sends nothing
     // without a usable port.
     virtual void write(const QByteArray &bytes) = 0;

@@ -16,6 +16,7 @@ public:
     OpenFailure openFailure() const override { return m_port->openFailure(); }
     void close() override { m_port->close(); }
     bool isUsable() const override { return m_port->isUsable(); }
+    bool isLost() const override { return m_port->isLost(); }
     void write(const QByteArray &bytes) override { m_port->write(bytes); }
     QByteArray read(int maxCount) override;
 

@@ -90,6 +90,7 @@ public:
     OpenFailure openFailure() const override { return {}; }
     void close() override {}
     bool isUsable() const override { return true; }
+    bool isLost() const override { return false; }
     void write(const QByteArray &) override {}
     QByteArray read(int) override { return {}; }
 };

@@ -266,7 +266,7 @@ for command in read write; do run "$cli" "$command" --help >> "$results/cli-help
 check "help: no Linux device or signal in the Windows help" \
     test -z "$(grep -E '/dev/|SIGTERM|143' "$results/cli-help.out")"
 check "help: names \\\\.\\COMn and the backups folder with backslashes" \
-    bash -c "grep -qF '\\\\.\\COM17' '$results/cli-help.out' && grep -qF '%APPDATA%\\telmira\\backups' '$results/cli-help.out'"
+    bash -c "grep -qF '\\\\.\\COM23' '$results/cli-help.out' && grep -qF '%APPDATA%\\telmira\\backups' '$results/cli-help.out'"
 
 # build and set: show --json builds the template again byte for byte, from a
 # new device and from the template as the base; set changes what it names as
