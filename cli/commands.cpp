@@ -408,8 +408,10 @@ int read(const QStringList &args)
                                           : saveTemplate(outPath, session.image(), &error);
     if (!written) {
         const QString backup = session.backupPath();
-        complain(command, QStringLiteral("cannot write %1: %2; %3")
+        // What went into a pipe before it broke is lost to whoever reads it.
+        complain(command, QStringLiteral("cannot write %1: %2; %3%4")
                               .arg(outName, error,
+                                   toStandardOutput ? QStringLiteral("the output was lost; ") : QString(),
                                    backup.isEmpty()
                                        ? QStringLiteral("no backup of this read was kept either, so the "
                                                         "settings read are not on the disk: read the "

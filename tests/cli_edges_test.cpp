@@ -456,7 +456,7 @@ void CliEdgesTest::pipeWhoseReaderHasGone()
     QCOMPARE(process.exitCode(), OutputNotWritten);
     QCOMPARE(backups().size(), 1);
     QVERIFY2(stdErr.endsWith(QStringLiteral("telmira-cli read: cannot write standard output: Broken pipe; the "
-                                            "settings read are in the backup %1/telmira/backups/%2\n")
+                                            "output was lost; the settings read are in the backup %1/telmira/backups/%2\n")
                                  .arg(m_data.path(), backups().constFirst())),
              qPrintable(stdErr));
 #endif

@@ -1332,13 +1332,13 @@ void CliTest::readToStandardOutput_data()
                                << "telmira-cli: read the settings of the device on COM\\d+ to standard output\\n$";
     QTest::newRow("to a full disk, the backup kept")
         << true << true << OutputNotWritten
-        << "\\ntelmira-cli read: cannot write standard output: No space left on device; the settings read are "
-           "in the backup \\S+/telmira/backups/\\d{4}-\\d\\d-\\d\\d_\\d\\d-\\d\\d-\\d\\d\\.sbn\\n$";
+        << "\\ntelmira-cli read: cannot write standard output: No space left on device; the output was lost; "
+           "the settings read are in the backup \\S+/telmira/backups/\\d{4}-\\d\\d-\\d\\d_\\d\\d-\\d\\d-\\d\\d\\.sbn\\n$";
     // Where the settings are is said only when they are there.
     QTest::newRow("to a full disk, no backup either")
         << true << false << OutputNotWritten
         << "no backup of this read: (.*\\n)*telmira-cli read: cannot write standard output: No space left on "
-           "device; no backup of this read was kept either, so the settings read are not on the disk: read the "
+           "device; the output was lost; no backup of this read was kept either, so the settings read are not on the disk: read the "
            "device again\\n$";
 }
 
