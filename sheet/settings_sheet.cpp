@@ -182,7 +182,10 @@ QByteArray SettingsSheet::pdf() const
     // Each window's captions share one column, as wide as its longest
     // caption allows (the messages' tags are short, their texts long).
     const QList<SettingsReport::Row> &rows = m_report.rows();
-    std::vector<qreal> valueColumn(std::size_t(rows.size()), 0);
+    // Filled row by row, in order: a vector of zeros first would be a memset
+    // of a size the compiler cannot know, which FORTIFY cannot guard.
+    std::vector<qreal> valueColumn;
+    valueColumn.reserve(std::size_t(rows.size()));
     {
         qsizetype start = 0;
         while (start < rows.size()) {
@@ -197,7 +200,7 @@ QByteArray SettingsSheet::pdf() const
             }
             const qreal column = left + std::min(widest + mm(GapMm), width * MaxCaptionShare);
             for (qsizetype i = start; i < end; ++i)
-                valueColumn[std::size_t(i)] = column;
+                valueColumn.push_back(column);
             start = end;
         }
     }
