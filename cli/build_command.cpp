@@ -31,38 +31,10 @@ void complain(const QString &text)
 bool readJson(const QString &path, QJsonObject &object, QString &error)
 {
     const QString name = displayName(path);
-    QFile file;
-    bool opened = false;
-    if (isStandardStream(path)) {
-        if (platform::standardInputIsTerminal()) {
-            error = QStringLiteral("standard input is a terminal; give a file name, or send the JSON into it "
-                                   "through a pipe or <");
-            return false;
-        }
-        opened = file.open(stdin, QIODevice::ReadOnly);
-    } else {
-        if (QFileInfo(path).isDir()) {
-            error = QStringLiteral("%1 is a folder, not a JSON file").arg(path);
-            return false;
-        }
-        file.setFileName(path);
-        opened = file.open(QIODevice::ReadOnly);
-    }
-    if (!opened) {
-        error = QStringLiteral("cannot read %1: %2").arg(name, file.errorString());
-        return false;
-    }
     QByteArray bytes;
-    while (bytes.size() <= MaxJsonBytes) {
-        const QByteArray part = file.read(MaxJsonBytes + 1 - bytes.size());
-        if (part.isEmpty())
-            break;
-        bytes += part;
-    }
-    if (file.error() != QFileDevice::NoError) {
-        error = QStringLiteral("cannot read %1: %2").arg(name, file.errorString());
+    qint64 size = -1;
+    if (!readCommandLineInput(path, QStringLiteral("JSON"), MaxJsonBytes, bytes, size, error))
         return false;
-    }
     if (bytes.size() > MaxJsonBytes) {
         error = QStringLiteral("%1 holds more than %2 bytes, far more than the JSON of every setting")
                     .arg(name)

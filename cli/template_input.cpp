@@ -15,8 +15,8 @@ QString displayName(const QString &path)
     return isStandardStream(path) ? QStringLiteral("standard input") : path;
 }
 
-bool readTemplateFile(const QString &path, DeviceImage &image, QString &error, bool otherSizeAllowed,
-                      QString *otherSize)
+bool readCommandLineInput(const QString &path, const QString &kind, qsizetype limit, QByteArray &bytes,
+                          qint64 &size, QString &error)
 {
     const QString name = displayName(path);
     QFile file;
@@ -24,14 +24,15 @@ bool readTemplateFile(const QString &path, DeviceImage &image, QString &error, b
     if (isStandardStream(path)) {
         if (platform::standardInputIsTerminal()) {
             error = QStringLiteral("standard input is a terminal; give a file name, or send the "
-                                   "template into it through a pipe or <");
+                                   "%1 into it through a pipe or <")
+                        .arg(kind);
             return false;
         }
         platform::setBinaryMode(stdin);
         opened = file.open(stdin, QIODevice::ReadOnly);
     } else {
         if (QFileInfo(path).isDir()) {
-            error = QStringLiteral("%1 is a folder, not a template file").arg(path);
+            error = QStringLiteral("%1 is a folder, not a %2 file").arg(path, kind);
             return false;
         }
         file.setFileName(path);
@@ -43,8 +44,7 @@ bool readTemplateFile(const QString &path, DeviceImage &image, QString &error, b
     }
 
     // A pipe, a terminal or a device has no size until it has been read.
-    const auto templateSize = qsizetype(DeviceImage::size());
-    QByteArray bytes(templateSize + 1, '\0');
+    bytes = QByteArray(limit + 1, '\0');
     qsizetype taken = 0;
     while (taken < bytes.size()) {
         const qint64 n = file.read(bytes.data() + taken, bytes.size() - taken);
@@ -57,9 +57,23 @@ bool readTemplateFile(const QString &path, DeviceImage &image, QString &error, b
         taken += qsizetype(n);
     }
     bytes.truncate(taken);
+    size = !file.isSequential() && file.size() >= taken ? file.size() : -1;
+    return true;
+}
+
+bool readTemplateFile(const QString &path, DeviceImage &image, QString &error, bool otherSizeAllowed,
+                      QString *otherSize)
+{
+    const QString name = displayName(path);
+    const auto templateSize = qsizetype(DeviceImage::size());
+    QByteArray bytes;
+    qint64 fileSize = -1;
+    if (!readCommandLineInput(path, QStringLiteral("template"), templateSize, bytes, fileSize, error))
+        return false;
+    const qsizetype taken = bytes.size();
     if (taken != templateSize) {
         // A regular file says how long it is; a stream only that it goes on.
-        const bool regular = !file.isSequential() && file.size() >= taken;
+        const bool regular = fileSize >= 0;
         const QString sizeText =
             taken > templateSize && !regular
                 ? QStringLiteral("%1 holds more than %2 bytes; a template is exactly %2 bytes")
@@ -67,7 +81,7 @@ bool readTemplateFile(const QString &path, DeviceImage &image, QString &error, b
                       .arg(templateSize)
                 : QStringLiteral("%1 is %2 bytes long; a template is exactly %3 bytes")
                       .arg(name)
-                      .arg(regular ? file.size() : taken)
+                      .arg(regular ? fileSize : taken)
                       .arg(templateSize);
         if (!otherSizeAllowed) {
             error = sizeText;
