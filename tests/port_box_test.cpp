@@ -132,6 +132,9 @@ void PortBoxTest::otherPortsListedAfreshWhenTheListOpens()
     w.ComboBox1->setCurrentIndex(4);
     openAndClose(*w.ComboBox1);
     QCOMPARE(itemsOf(*w.ComboBox1).mid(16), (QStringList{"COM23", FindText}));
+    // Opened again with the same ports, the list stays as it is.
+    openAndClose(*w.ComboBox1);
+    QCOMPARE(itemsOf(*w.ComboBox1).mid(16), (QStringList{"COM23", FindText}));
 
     ports.extra = {QStringLiteral("COM17"), QStringLiteral("COM30")};
     QCOMPARE(itemsOf(*w.ComboBox1).mid(16), (QStringList{"COM23", FindText}));
