@@ -246,6 +246,14 @@ void PortBoxTest::wheelDoesNotStartASearch()
     QCoreApplication::sendEvent(w.ComboBox1, &down);
     QCOMPARE(finds.count(), 0);
     QCOMPARE(w.portName, QStringLiteral("COM16"));
+
+    // Elsewhere the wheel steps through the ports as in any box.
+    w.ComboBox1->setCurrentIndex(13);
+    QWheelEvent again(at, w.ComboBox1->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(w.ComboBox1, &again);
+    QCOMPARE(w.portName, QStringLiteral("COM15"));
+    QCOMPARE(finds.count(), 0);
 }
 
 void PortBoxTest::choosePort_data()
