@@ -385,6 +385,10 @@ void CliBuildTest::refused_data()
                                 << QStringList{"smsMasks: a list of 4 is expected"};
     QTest::newRow("mode out of range") << R"({"testMode": 3})"_ba
                                        << QStringList{"testMode: a whole number from 0 to 2 is expected"};
+    QTest::newRow("input mask not whole") << R"({"inputMask": 2.5})"_ba
+                                          << QStringList{"inputMask: a whole number from 0 to 255 is expected, not 2.5"};
+    QTest::newRow("input mask below 0") << R"({"inputMask": -1})"_ba
+                                        << QStringList{"inputMask: a whole number from 0 to 255 is expected, not -1"};
     QTest::newRow("mask entry") << R"({"ringMasks": [[1,1,1,1,1,1,1,1,1,1], [1,1,1,1,1,1,1,1,1,2],
                                                     [1,1,1,1,1,1,1,1,1,1], [1,1,1,1,1,1,1,1,1,1]]})"_ba
                                 << QStringList{"ringMasks[1]: a list of 10 entries, each 1 (on) or 0 (off)"};
