@@ -11,6 +11,7 @@
 #include "support/fake_serial_port.h"
 
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QtTest>
@@ -84,6 +85,8 @@ private slots:
     void cancel_data();
     void cancel();
     void nothingHeardSaysWhatEachPortShowed();
+    void noPortOpened();
+    void timeLeftCountsDown();
     void noPortAtAll();
     void notDuringATransfer();
     void portText_data();
@@ -197,6 +200,33 @@ void FindWindowTest::nothingHeardSaysWhatEachPortShowed()
                                           "inne urządzenie, zły kabel lub przejściówka")));
     QVERIFY(lines.contains(QStringLiteral("COM4: brak uprawnień do otwarcia portu")));
     QVERIFY(m_app->port->openedNames().isEmpty());
+}
+
+void FindWindowTest::noPortOpened()
+{
+    for (const QString &name : std::as_const(m_bench->names))
+        m_bench->failures[name] = OpenKind::Busy;
+    m_app->main->Finder->setWaitMs(500);
+    ask();
+    QTRY_COMPARE_WITH_TIMEOUT(m_app->ui.boxes().size(), 1, 3000);
+    QVERIFY(!m_app->ui.isShown(window()));
+    const QStringList lines = m_app->takeBoxes().first().split(QLatin1Char('\n'));
+    QCOMPARE(lines.first(), QStringLiteral("Żaden port nie dał się otworzyć."));
+    QVERIFY(lines.contains(QStringLiteral("COM3: port zajęty przez inny program")));
+}
+
+// The window says how long it still listens, and its bar follows.
+void FindWindowTest::timeLeftCountsDown()
+{
+    m_app->main->Finder->setWaitMs(5000);
+    ask();
+    const QString first = window()->Label2->text();
+    QVERIFY2(first.endsWith(QStringLiteral("Pozostało 5 s.")), qPrintable(first));
+    QCOMPARE(window()->ProgressBar1->value(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(window()->Label2->text() != first, 2500);
+    QVERIFY2(window()->Label2->text().endsWith(QStringLiteral("Pozostało 4 s.")), qPrintable(window()->Label2->text()));
+    QCOMPARE(window()->ProgressBar1->value(), 1);
+    window()->Button1->click();
 }
 
 void FindWindowTest::noPortAtAll()
