@@ -3,6 +3,7 @@
 // are mistyped COM names. On Linux against links in a ports folder of the
 // test's own and files standing in for devices.
 
+#include "link/port_listener.h"
 #include "link/port_names.h"
 
 #include <QDir>
@@ -26,6 +27,7 @@ private slots:
     void whatANameOpens();
     void presentPort_data();
     void presentPort();
+    void searchListensOnTheSixteenAndTheOthers();
 
 private:
     // "name>target": a link in the ports folder; a target "@x" is the
@@ -236,6 +238,24 @@ void PortNamesTest::presentPort()
     makeLinks(links);
 
     QCOMPARE(presentPortName(expand(typed)), expand(expected));
+}
+
+// The search for the device's hello listens on every present port: the
+// sixteen, COM16 included, then the others.
+void PortNamesTest::searchListensOnTheSixteenAndTheOthers()
+{
+#ifndef Q_OS_WIN
+    makeLinks({QStringLiteral("COM1>@ttyACM0"), QStringLiteral("COM16>@ttyACM2"),
+               QStringLiteral("COM23>@ttyACM10")});
+#endif
+    const QStringList present = PortListener::presentPortNames();
+    QVERIFY2(present.contains(QStringLiteral("COM1")), qPrintable(present.join(' ')));
+    QVERIFY2(present.indexOf(QStringLiteral("COM16")) > present.indexOf(QStringLiteral("COM1")),
+             qPrintable(present.join(' ')));
+#ifndef Q_OS_WIN
+    QVERIFY2(present.indexOf(QStringLiteral("COM23")) > present.indexOf(QStringLiteral("COM16")),
+             qPrintable(present.join(' ')));
+#endif
 }
 
 QTEST_GUILESS_MAIN(PortNamesTest)
