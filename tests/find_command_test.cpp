@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
 #include <memory>
 #include <vector>
 
@@ -51,6 +52,8 @@ private slots:
     void nothingHeard();
     void autoReadsWhole();
     void autoWritesWhole();
+    void autoStoppedWhileListening_data();
+    void autoStoppedWhileListening();
     void readOnASilentPortSaysWhatItShowed_data();
     void readOnASilentPortSaysWhatItShowed();
 
@@ -254,6 +257,46 @@ void FindCommandTest::autoWritesWhole()
     QCOMPARE(run.out, QStringLiteral("Wrote %1 to the device on COM2 and verified it.\n").arg(in));
     QCOMPARE(finalLog(2).count(QStringLiteral("written: acknowledgement")), 4);
     QVERIFY(!finalLog(1).contains(WentNowhere));
+}
+
+void FindCommandTest::autoStoppedWhileListening_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::newRow("read") << "read";
+    QTest::newRow("write") << "write";
+}
+
+// Stopped before any hello: the status says so, never success, and nothing
+// went to any port.
+void FindCommandTest::autoStoppedWhileListening()
+{
+#ifdef Q_OS_UNIX
+    QFETCH(QString, command);
+    startDevices({{"--off"}, {"--off"}});
+    const QString out = m_files->filePath(QStringLiteral("device.sbn"));
+    const QString in = m_files->filePath(QStringLiteral("sample.sbn"));
+    QFile file(in);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(m_sample) == m_sample.size());
+    file.close();
+    QProcess process;
+    process.start(m_cli, command == QLatin1String("read") ? QStringList{"read", "--port", "auto", "-o", out}
+                                                          : QStringList{"write", "--port", "auto", in});
+    QVERIFY(process.waitForStarted());
+    QByteArray err;
+    QTRY_VERIFY_WITH_TIMEOUT((err += process.readAllStandardError()).contains("listening for its hello"), 10000);
+    ::kill(pid_t(process.processId()), SIGINT);
+    QVERIFY(process.waitForFinished(5000));
+    QCOMPARE(process.exitCode(), 130);
+    err += process.readAllStandardError();
+    QVERIFY2(err.contains(QStringLiteral("telmira-cli %1: interrupted while listening for the device\n")
+                              .arg(command)
+                              .toUtf8()),
+             err.constData());
+    QVERIFY(process.readAllStandardOutput().isEmpty());
+    QVERIFY(!QFileInfo::exists(out));
+    for (int n : {1, 2})
+        QVERIFY(!finalLog(n).contains(WentNowhere));
+#endif
 }
 
 void FindCommandTest::readOnASilentPortSaysWhatItShowed_data()
