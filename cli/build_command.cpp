@@ -6,16 +6,11 @@
 #include "cli/template_builder.h"
 #include "cli/template_input.h"
 #include "cli/template_output.h"
-#include "platform/terminal.h"
 #include "settings/device_image.h"
 
 #include <QCommandLineParser>
-#include <QFile>
-#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-
-#include <cstdio>
 
 namespace {
 
@@ -32,8 +27,7 @@ bool readJson(const QString &path, QJsonObject &object, QString &error)
 {
     const QString name = displayName(path);
     QByteArray bytes;
-    qint64 size = -1;
-    if (!readCommandLineInput(path, QStringLiteral("JSON"), MaxJsonBytes, bytes, size, error))
+    if (!readCommandLineInput(path, QStringLiteral("JSON"), MaxJsonBytes, bytes, error))
         return false;
     if (bytes.size() > MaxJsonBytes) {
         error = QStringLiteral("%1 holds more than %2 bytes, far more than the JSON of every setting")

@@ -16,7 +16,7 @@ QString displayName(const QString &path)
 }
 
 bool readCommandLineInput(const QString &path, const QString &kind, qsizetype limit, QByteArray &bytes,
-                          qint64 &size, QString &error)
+                          QString &error, qint64 *size)
 {
     const QString name = displayName(path);
     QFile file;
@@ -57,7 +57,8 @@ bool readCommandLineInput(const QString &path, const QString &kind, qsizetype li
         taken += qsizetype(n);
     }
     bytes.truncate(taken);
-    size = !file.isSequential() && file.size() >= taken ? file.size() : -1;
+    if (size)
+        *size = !file.isSequential() && file.size() >= taken ? file.size() : -1;
     return true;
 }
 
@@ -68,7 +69,7 @@ bool readTemplateFile(const QString &path, DeviceImage &image, QString &error, b
     const auto templateSize = qsizetype(DeviceImage::size());
     QByteArray bytes;
     qint64 fileSize = -1;
-    if (!readCommandLineInput(path, QStringLiteral("template"), templateSize, bytes, fileSize, error))
+    if (!readCommandLineInput(path, QStringLiteral("template"), templateSize, bytes, error, &fileSize))
         return false;
     const qsizetype taken = bytes.size();
     if (taken != templateSize) {

@@ -18,11 +18,11 @@ QString displayName(const QString &path);
 // when it is a terminal, which would wait for typing), to its end but no
 // further than limit + 1 bytes, so that an endless stream ends and a longer
 // input shows as longer. kind names what the file should be in messages
-// ("template", "JSON"). size is the file's own size when it is a regular
-// file, else -1: a pipe or a device says only that it goes on. error is one
-// sentence.
+// ("template", "JSON"). size, when asked for, is the file's own size when it
+// is a regular file, else -1: a pipe or a device says only that it goes on.
+// error is one sentence.
 bool readCommandLineInput(const QString &path, const QString &kind, qsizetype limit, QByteArray &bytes,
-                          qint64 &size, QString &error);
+                          QString &error, qint64 *size = nullptr);
 
 // Reads a template file named on the command line: a file, a pipe or a
 // device, read to its end, or "-" for standard input. Unless
