@@ -72,6 +72,8 @@ private:
     QString m_cli;
     QString m_simulator;
     QByteArray m_sample;
+    // The sample template, written afresh for each test in m_files.
+    QString m_sampleFile;
     std::unique_ptr<QTemporaryDir> m_config;
     QTemporaryDir m_data;
     std::unique_ptr<QTemporaryDir> m_files;
@@ -104,6 +106,9 @@ void FindCommandTest::init()
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config->path()));
     m_files = std::make_unique<QTemporaryDir>();
     QVERIFY(m_files->isValid());
+    m_sampleFile = m_files->filePath(QStringLiteral("sample.sbn"));
+    QFile sample(m_sampleFile);
+    QVERIFY(sample.open(QIODevice::WriteOnly) && sample.write(m_sample) == m_sample.size());
 }
 
 void FindCommandTest::cleanup()
@@ -248,10 +253,7 @@ void FindCommandTest::autoReadsWhole()
 void FindCommandTest::autoWritesWhole()
 {
     startDevices({{"--off"}, {}});
-    const QString in = m_files->filePath(QStringLiteral("sample.sbn"));
-    QFile file(in);
-    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(m_sample) == m_sample.size());
-    file.close();
+    const QString in = m_sampleFile;
     const Run run = cli({"write", "--port", "AUTO", "--verify", in}, 60000);
     QVERIFY2(run.status == 0, qPrintable(run.err));
     QCOMPARE(run.out, QStringLiteral("Wrote %1 to the device on COM2 and verified it.\n").arg(in));
@@ -274,10 +276,7 @@ void FindCommandTest::autoStoppedWhileListening()
     QFETCH(QString, command);
     startDevices({{"--off"}, {"--off"}});
     const QString out = m_files->filePath(QStringLiteral("device.sbn"));
-    const QString in = m_files->filePath(QStringLiteral("sample.sbn"));
-    QFile file(in);
-    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(m_sample) == m_sample.size());
-    file.close();
+    const QString in = m_sampleFile;
     QProcess process;
     process.start(m_cli, command == QLatin1String("read") ? QStringList{"read", "--port", "auto", "-o", out}
                                                           : QStringList{"write", "--port", "auto", in});
@@ -318,13 +317,9 @@ void FindCommandTest::readOnASilentPortSaysWhatItShowed()
     QFETCH(QStringList, device);
     QFETCH(QString, said);
     startDevices({device});
-    const QString file = m_files->filePath(QStringLiteral("t.sbn"));
-    QFile sample(file);
-    QVERIFY(sample.open(QIODevice::WriteOnly) && sample.write(m_sample) == m_sample.size());
-    sample.close();
     const QStringList args = command == QLatin1String("read")
                                  ? QStringList{"read", "--port", "COM1", "-o", m_files->filePath("out.sbn")}
-                                 : QStringList{"write", "--port", "COM1", file};
+                                 : QStringList{"write", "--port", "COM1", m_sampleFile};
     const Run run = cli(args, 60000);
     QCOMPARE(run.status, NoHello);
     // The sentence of old, then what the port showed.
