@@ -2,7 +2,7 @@
 
 #include "app/main_window.h"
 #include "app/ui_service.h"
-#include "cli/settings_report.h"
+#include "settings/settings_report.h"
 #include "editors/messages_window.h"
 #include "editors/parameters_window.h"
 #include "settings/decoding.h"

@@ -3,7 +3,7 @@
 #include "cli/commands.h"
 #include "cli/console.h"
 #include "cli/exit_status.h"
-#include "cli/template_builder.h"
+#include "settings/template_builder.h"
 #include "cli/template_input.h"
 #include "cli/template_output.h"
 #include "settings/device_image.h"

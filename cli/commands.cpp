@@ -5,7 +5,7 @@
 #include "cli/device_session.h"
 #include "cli/exit_status.h"
 #include "cli/progress_printer.h"
-#include "cli/settings_report.h"
+#include "settings/settings_report.h"
 #include "cli/template_diff.h"
 #include "cli/template_input.h"
 #include "link/link_controller.h"

@@ -2,7 +2,7 @@
 
 #include "cli/console.h"
 #include "cli/exit_status.h"
-#include "cli/settings_report.h"
+#include "settings/settings_report.h"
 #include "cli/template_input.h"
 #include "platform/terminal.h"
 #include "settings/decoding.h"

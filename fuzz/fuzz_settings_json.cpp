@@ -6,8 +6,8 @@
 
 #include "fuzz_check.h"
 
-#include "cli/settings_report.h"
-#include "cli/template_builder.h"
+#include "settings/settings_report.h"
+#include "settings/template_builder.h"
 #include "settings/decoding.h"
 #include "settings/field_checks.h"
 

@@ -6,7 +6,7 @@
 #include <QSerialPort>
 
 // The tool's serial port on QSerialPort, on Linux (Windows has its own Win32
-// adapter, platform/serial_port_win32.h). Everything runs on the user-interface
+// adapter, link/serial_port_win32.h). Everything runs on the user-interface
 // thread; incoming bytes reach the buffer only while the event loop runs,
 // which the poll timer's rhythm gives them.
 class QtSerialPort : public QObject, public SerialPort

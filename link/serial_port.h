@@ -7,7 +7,7 @@
 
 // The tool's one serial port, as the link controller sees it. On Linux the Qt
 // adapter (link/qt_serial_port.h) talks to the real port, on Windows the
-// Win32 one (platform/serial_port_win32.h); tests use a fake.
+// Win32 one (link/serial_port_win32.h); tests use a fake.
 class SerialPort
 {
 public:

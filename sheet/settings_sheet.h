@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cli/settings_report.h"
+#include "settings/settings_report.h"
 
 #include <QByteArray>
 #include <QDateTime>

@@ -3,7 +3,7 @@
 // whatever the console's code page; a pipe or a file gets UTF-8. The
 // console is a fake here: Wine's own shows no code page or font fault.
 
-#include "cli/console_writer.h"
+#include "console_writer.h"
 #include "platform/console_text.h"
 
 #include <QTemporaryDir>

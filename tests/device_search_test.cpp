@@ -2,7 +2,7 @@
 // kind of line, with the counts and the first bytes in the words a user
 // reads on standard error.
 
-#include "cli/device_search.h"
+#include "device_search.h"
 
 #include <QtTest>
 

@@ -12,7 +12,7 @@
 #ifdef Q_OS_WIN
 
 #include "platform/serial_comm_win32.h"
-#include "platform/serial_port_win32.h"
+#include "link/serial_port_win32.h"
 
 namespace {
 

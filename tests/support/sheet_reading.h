@@ -3,7 +3,7 @@
 // Reading a settings sheet back: its text, pages and fonts through poppler's
 // pdftotext, pdfinfo and pdffonts, and what show's rows put on it.
 
-#include "cli/settings_report.h"
+#include "settings/settings_report.h"
 #include "settings/cp1250.h"
 #include "settings/decoding.h"
 #include "settings/device_image.h"

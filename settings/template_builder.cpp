@@ -1,6 +1,6 @@
-#include "cli/template_builder.h"
+#include "settings/template_builder.h"
 
-#include "cli/settings_report.h"
+#include "settings/settings_report.h"
 #include "settings/cp1250.h"
 #include "settings/decoding.h"
 #include "settings/editor_rules.h"

@@ -1,4 +1,4 @@
-#include "cli/settings_report.h"
+#include "settings/settings_report.h"
 
 #include "settings/cp1250.h"
 
