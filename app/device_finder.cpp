@@ -47,7 +47,15 @@ QString DeviceFinder::portText(const PortListener::Port &port)
     case Failure::None:
         break;
     case Failure::Busy:
+        if (!port.failure.holderName.isEmpty())
+            return QStringLiteral("%1: port zajęty przez program %2 (proces %3)")
+                .arg(port.name, port.failure.holderName)
+                .arg(port.failure.holderPid);
         return QStringLiteral("%1: port zajęty przez inny program").arg(port.name);
+    case Failure::LeftClaimed:
+        return QStringLiteral("%1: port pozostał zajęty po programie, który się zakończył - odłącz "
+                              "przejściówkę i podłącz ją ponownie")
+            .arg(port.name);
     case Failure::PermissionDenied:
         return QStringLiteral("%1: brak uprawnień do otwarcia portu").arg(port.name);
     case Failure::NotFound:

@@ -48,7 +48,14 @@ QString portText(const PortListener::Port &port)
     case Kind::None:
         return QStringLiteral("%1 showed %2").arg(port.name, seenText(port.seen));
     case Kind::Busy:
-        text = QStringLiteral("%1 is busy: another program holds it").arg(port.name);
+        text = port.failure.holderText().isEmpty()
+                   ? QStringLiteral("%1 is busy: another program holds it").arg(port.name)
+                   : QStringLiteral("%1 is busy: %2 has it open").arg(port.name, port.failure.holderText());
+        break;
+    case Kind::LeftClaimed:
+        text = QStringLiteral("%1 was left claimed by a program that ended; unplug the adapter and plug "
+                              "it in again")
+                   .arg(port.name);
         break;
     case Kind::PermissionDenied:
         text = QStringLiteral("%1 is not permitted: join the dialout group (sudo usermod -aG dialout "

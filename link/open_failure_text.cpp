@@ -4,6 +4,13 @@
 
 #include <QFileInfo>
 
+QString SerialPort::OpenFailure::holderText() const
+{
+    if (holderName.isEmpty())
+        return holderPid > 0 ? QStringLiteral("process %1").arg(holderPid) : QString();
+    return holderPid > 0 ? QStringLiteral("%1 (process %2)").arg(holderName).arg(holderPid) : holderName;
+}
+
 QString openFailureText(const QString &portName, const SerialPort::OpenFailure &failure)
 {
     using Kind = SerialPort::OpenFailure::Kind;
@@ -31,6 +38,10 @@ QString openFailureText(const QString &portName, const SerialPort::OpenFailure &
                                 "(sudo usermod -aG dialout $USER) and log in again");
         break;
     case Kind::Busy:
+        if (!failure.holderText().isEmpty()) {
+            reason = QStringLiteral("the port is busy; %1 has it open").arg(failure.holderText());
+            break;
+        }
         reason = QStringLiteral("the port is busy; another program holds it");
 #ifndef Q_OS_WIN
         // A run killed outright cannot clear the port's exclusive flag; the
@@ -41,6 +52,10 @@ QString openFailureText(const QString &portName, const SerialPort::OpenFailure &
                                  "has closed it, or the adapter has been unplugged and plugged in again")
                       .arg(systemName);
 #endif
+        break;
+    case Kind::LeftClaimed:
+        reason = QStringLiteral("the port was left claimed by a program that ended; unplug the adapter "
+                                "and plug it in again");
         break;
     case Kind::None:
     case Kind::Other:

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <memory>
+#include <utility>
 
 // The tool's one serial port, as the link controller sees it. On Linux the Qt
 // adapter (link/qt_serial_port.h) talks to the real port, on Windows the
@@ -19,12 +20,28 @@ public:
             NotFound,           // no such device
             PermissionDenied,   // the user may not open it (on Linux: not in dialout)
             Busy,               // another program holds it
+            // Held for exclusive use though no program has it open any more:
+            // a program that held it ended without letting it go.
+            LeftClaimed,
             Other,
         };
+        OpenFailure() = default;
+        OpenFailure(Kind kind, QString detail = {}, QString holderName = {}, qint64 holderPid = 0)
+            : kind(kind), detail(std::move(detail)), holderName(std::move(holderName)), holderPid(holderPid)
+        {
+        }
+
         Kind kind = Kind::None;
         // The system's own short sentence, in English; empty after a
         // successful open.
         QString detail;
+        // Busy: the program that has the port open ("minicom") and its
+        // process number, where the system tells them; empty and 0 otherwise.
+        QString holderName;
+        qint64 holderPid = 0;
+
+        // "minicom (process 1234)", or empty when the holder is not known.
+        QString holderText() const;
     };
 
     virtual ~SerialPort() = default;
